@@ -1,0 +1,20 @@
+# Each room lists its own files in a `files.cmake` next to its sources, appending to the
+# variable its library reads; keeping the lists apart lets rooms change without touching each other.
+function(poseling_collect out_var base_dir)
+  set(collected)
+  foreach(room IN LISTS ARGN)
+    set(FILES)
+    if(EXISTS "${base_dir}/${room}/files.cmake")
+      include("${base_dir}/${room}/files.cmake")
+      foreach(f IN LISTS FILES)
+        list(APPEND collected "${base_dir}/${room}/${f}")
+      endforeach()
+    endif()
+  endforeach()
+  set(${out_var} ${collected} PARENT_SCOPE)
+endfunction()
+
+function(poseling_target_defaults target)
+  target_compile_options(${target} PRIVATE ${POSELING_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()

@@ -1,0 +1,1 @@
+set(FILES Types.cpp Log.cpp Random.cpp Clock.cpp)

@@ -1,0 +1,53 @@
+#pragma once
+// Resource lookup and file access. Relative names are searched in the search paths, then in
+// the content root, which always stays the last place searched.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/storage/Value.h"
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // The folder of the content pack; ends with a separator.
+    void setContentRoot(const std::string& path);
+    const std::string& getContentRoot() const;
+
+    // Replaces the search paths. Relative entries are taken inside the content root.
+    // The content root itself is kept as the last entry.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const;
+
+    // Absolute path of the first match, or "" when nothing matches. Absolute names are
+    // returned as they are when the file exists.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+
+    // The folder the game may write to; ends with a separator. Created when set.
+    void setWritablePath(const std::string& path);
+    std::string getWritablePath() const;
+
+    // Writes `data` so that a crash leaves the old or the new content: temporary file in the
+    // same folder, flush, fsync, rename, fsync of the folder. Returns false (and logs) on error.
+    [[nodiscard]] static bool writeFileAtomically(const std::string& path, const std::string& data);
+
+    // Property lists: a dictionary at the root, or an empty map (with a log line) for a
+    // missing file or malformed XML.
+    ValueMap getValueMapFromFile(const std::string& name) const;
+    Value getValueFromFile(const std::string& name) const;
+
+private:
+    FileUtils();
+    std::string contentRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// The engine's key-value settings store: one file in the writable folder.
+// Keys and values are byte strings (any bytes round-trip); typed getters parse them.
+// Writes reach the disk atomically, off the frame (a writer thread), and at once on flush().
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class UserDefault {
+public:
+    // The shared store, opened on first use from "<writable folder>/UserDefault.store".
+    static UserDefault* getInstance();
+    // Flushes and forgets the shared store; the next getInstance() reads the file again.
+    // Tests use it to simulate a restart of the process.
+    static void destroyInstance();
+
+    // Opens a store on a given file (the shared one uses the writable folder).
+    explicit UserDefault(std::string filePath);
+    ~UserDefault();
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    float getFloatForKey(const std::string& key, float defaultValue = 0.f) const;
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = {}) const;
+    bool hasKey(const std::string& key) const;
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    void deleteValueForKey(const std::string& key);
+
+    // Writes pending changes now and waits until they are on disk.
+    void flush();
+    const std::string& getFilePath() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
