@@ -2,7 +2,9 @@
 // Resource lookup and file access. Relative names are searched in the search paths, then in
 // the content root, which always stays the last place searched.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,13 @@ public:
     // Writes `data` so that a crash leaves the old or the new content: temporary file in the
     // same folder, flush, fsync, rename, fsync of the folder. Returns false (and logs) on error.
     [[nodiscard]] static bool writeFileAtomically(const std::string& path, const std::string& data);
+    // Deletes the temporary files that interrupted writes of `path` left behind. Only for a
+    // caller that is the one writer of that path (another write in flight would lose its file).
+    static void removeAtomicWriteLeftovers(const std::string& path);
+    // Test hook: until reset with nullopt, atomic writes stop as if the process died after
+    // `bytes` bytes of the temporary file (or, when the data is not longer than that, just
+    // before the rename); the temporary stays behind and the call returns false.
+    static void setAtomicWriteInterruptForTesting(std::optional<size_t> bytes);
 
     // Property lists: a dictionary at the root, or an empty map (with a log line) for a
     // missing file or malformed XML.
@@ -45,9 +54,16 @@ public:
 
 private:
     FileUtils();
+    void resolveSearchPaths();
+    // The property list's root value, or nullopt after one log line.
+    std::optional<Value> readPropertyList(const std::string& name) const;
+
+    // Set up on the main thread before use; reads are safe from any thread after that.
     std::string contentRoot_;
+    std::vector<std::string> searchPathEntries_;  // as given, before resolution
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    mutable bool writablePathCreated_ = false;  // the default folder is made on first use
 };
 
 }  // namespace engine

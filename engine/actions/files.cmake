@@ -1,0 +1,1 @@
+set(FILES Action.cpp ActionManager.cpp)

@@ -1,0 +1,120 @@
+#include "engine/runtime/Director.h"
+
+#include <algorithm>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<Director>& instanceSlot() {
+    static std::unique_ptr<Director> instance;
+    return instance;
+}
+}  // namespace
+
+Director* Director::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot.reset(new Director());
+    return slot.get();
+}
+
+Director* Director::getInstanceIfAlive() { return instanceSlot().get(); }
+
+void Director::destroyInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) return;
+    Director* d = slot.get();
+    // Tear the scenes down while the services they call still exist.
+    for (RefPtr<Scene>* scene : {&d->runningScene_, &d->nextScene_}) {
+        if (!*scene) continue;
+        if ((*scene)->isRunning()) (*scene)->onExit();
+        (*scene)->cleanup();
+        scene->reset();
+    }
+    d->actionManager_.removeAllActions();
+    d->scheduler_.unscheduleAll();
+    slot.reset();
+}
+
+Director::Director() : eventDispatcher_(std::make_unique<EventDispatcher>()) {}
+Director::~Director() = default;
+
+void Director::runWithScene(Scene* scene) { replaceScene(scene); }
+
+void Director::replaceScene(Scene* scene) { nextScene_ = scene; }
+
+void Director::switchToNextScene() {
+    RefPtr<Scene> next = std::move(nextScene_);
+    if (runningScene_) {
+        runningScene_->onExit();
+        runningScene_->cleanup();
+    }
+    runningScene_ = next;
+    if (runningScene_) {
+        runningScene_->onEnter();
+        runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::mainLoopStep() { stepFrame(kFrameTime); }
+
+void Director::stepFrame(float dt) {
+    if (!animating_) return;
+    if (nextScene_) switchToNextScene();
+    scheduler_.update(dt);
+    actionManager_.update(dt * scheduler_.getTimeScale());
+    if (runningScene_) {
+        if (PhysicsWorld* world = runningScene_->getPhysicsWorld()) world->step(dt * scheduler_.getTimeScale());
+    }
+    MainThreadQueue::shared().drain();
+    if (afterFrame_) afterFrame_();
+    ++totalFrames_;
+    drawScene();
+}
+
+void Director::drawScene() {
+    if (!renderer_ || !runningScene_) return;
+    renderer_->drawFrame(*runningScene_);
+}
+
+void Director::setFrameSize(const Size& pixels) { frameSize_ = pixels; }
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    designSize_ = {width, height};
+}
+
+Size Director::getWinSize() const { return designSize_.empty() ? frameSize_ : designSize_; }
+
+float Director::getViewScale() const {
+    Size win = getWinSize();
+    if (win.empty()) return 1.f;
+    return std::min(frameSize_.width / win.width, frameSize_.height / win.height);
+}
+
+// Show-all: everything of the design area is visible, so the visible area is the design area.
+Size Director::getVisibleSize() const { return getWinSize(); }
+Vec2 Director::getVisibleOrigin() const { return {}; }
+
+Rect Director::getViewportRect() const {
+    float s = getViewScale();
+    Size win = getWinSize();
+    float w = win.width * s, h = win.height * s;
+    return {(frameSize_.width - w) * 0.5f, (frameSize_.height - h) * 0.5f, w, h};
+}
+
+Vec2 Director::convertToGL(const Vec2& p) const {
+    Rect vp = getViewportRect();
+    float s = getViewScale();
+    return {(p.x - vp.origin.x) / s, (vp.origin.y + vp.size.height - p.y) / s};
+}
+
+Vec2 Director::convertToUI(const Vec2& p) const {
+    Rect vp = getViewportRect();
+    float s = getViewScale();
+    return {vp.origin.x + p.x * s, vp.origin.y + vp.size.height - p.y * s};
+}
+
+}  // namespace engine

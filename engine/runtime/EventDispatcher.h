@@ -1,0 +1,45 @@
+#pragma once
+// Delivers touches and keys to listeners. Touch listeners with scene-graph priority are asked
+// front-most first (the reverse of draw order); a listener whose began callback returns true
+// claims the touch and receives its moves and end; a swallowing claimer hides the touch from
+// the listeners behind it. Listeners bound to a node go when the node is cleaned up, and are
+// skipped while the node is paused, invisible or not in the running scene.
+
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/runtime/EventListener.h"
+
+namespace engine {
+
+class Node;
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+
+    // The listener is retained until removed; `node` decides its priority and lifetime.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Fixed priorities are asked after (positive) or before (negative, zero) the scene graph.
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(const Node* target);
+    void pauseEventListenersForTarget(const Node* target, bool paused);
+    void removeAllEventListeners();
+
+    // Entry points for the host (SDL events, the test harness, the runner's script).
+    // Locations are design points (origin bottom-left); ids are fingers, the mouse is 0.
+    void dispatchTouchBegan(int id, const Vec2& location);
+    void dispatchTouchMoved(int id, const Vec2& location);
+    void dispatchTouchEnded(int id, const Vec2& location);
+    void dispatchTouchCancelled(int id, const Vec2& location);
+    void dispatchKey(KeyCode key, bool pressed);
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+set(FILES Director.cpp Scheduler.cpp)

@@ -1,0 +1,1 @@
+set(FILES Node.cpp Scene.cpp)

@@ -1,0 +1,51 @@
+#pragma once
+// Keeps one file in step with some in-memory state from a thread of its own. Callers say
+// "changed" and go on; the thread takes a snapshot when it gets to it, so a burst of changes
+// becomes one write. Every write goes through FileUtils::writeFileAtomically.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace engine {
+
+class CoalescingFileWriter {
+public:
+    // `snapshot` runs on the writer thread and returns the whole file; it must lock whatever it
+    // reads. It is called until the destructor returns, so the state it reads must outlive this.
+    using Snapshot = std::function<std::string()>;
+
+    CoalescingFileWriter(std::string path, Snapshot snapshot);
+    // Flushes, then stops the thread.
+    ~CoalescingFileWriter();
+    CoalescingFileWriter(const CoalescingFileWriter&) = delete;
+    CoalescingFileWriter& operator=(const CoalescingFileWriter&) = delete;
+
+    // Never waits for the disk.
+    void markChanged();
+    // Writes now unless every change is already on disk, and waits for that write. False when
+    // the write failed (it was logged); the changes stay pending and the next write retries.
+    bool flush();
+
+private:
+    void run();
+
+    std::string path_;
+    Snapshot snapshot_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    uint64_t changes_ = 0;        // markChanged() calls so far
+    uint64_t attempted_ = 0;      // changes covered by the last write attempt
+    uint64_t durable_ = 0;        // changes covered by the last successful write
+    uint64_t attemptsDone_ = 0;   // write attempts finished
+    uint64_t attemptsBegun_ = 0;  // write attempts started
+    bool forced_ = false;
+    bool stopping_ = false;
+    std::thread thread_;  // last: starts after every member it uses exists
+};
+
+}  // namespace engine
