@@ -1,0 +1,95 @@
+#include "app/InputScript.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool parseNumber(const std::string& token, float& out) {
+    const char* end = token.data() + token.size();
+    auto [ptr, ec] = std::from_chars(token.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseFrame(const std::string& token, long& out) {
+    const char* end = token.data() + token.size();
+    auto [ptr, ec] = std::from_chars(token.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= 0;
+}
+
+std::optional<ScriptCommand::Kind> pointCommand(const std::string& name) {
+    using K = ScriptCommand::Kind;
+    if (name == "tap") return K::Tap;
+    if (name == "down") return K::Down;
+    if (name == "move") return K::Move;
+    if (name == "up") return K::Up;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
+    InputScript script;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::istringstream words(raw);
+        std::vector<std::string> tokens;
+        for (std::string w; words >> w;) tokens.push_back(w);
+        if (tokens.empty() || tokens[0][0] == '#') continue;
+
+        auto fail = [&](const std::string& why) {
+            error = "script line " + std::to_string(lineNo) + ": " + why + ": " + raw;
+            return std::nullopt;
+        };
+        ScriptCommand cmd;
+        cmd.line = lineNo;
+        if (!parseFrame(tokens[0], cmd.frame)) return fail("the frame is not a number");
+        if (tokens.size() < 2) return fail("no command");
+        const std::string& name = tokens[1];
+        size_t args = tokens.size() - 2;
+
+        using K = ScriptCommand::Kind;
+        if (auto kind = pointCommand(name)) {
+            if (args != 2 || !parseNumber(tokens[2], cmd.x) || !parseNumber(tokens[3], cmd.y))
+                return fail(name + " needs X Y");
+            cmd.kind = *kind;
+        } else if (name == "key") {
+            if (args != 1 || tokens[2] != "back") return fail("key takes one name: back");
+            cmd.kind = K::KeyBack;
+        } else if (name == "background" || name == "foreground" || name == "quit") {
+            if (args != 0) return fail(name + " takes no arguments");
+            cmd.kind = name == "background" ? K::Background : name == "foreground" ? K::Foreground : K::Quit;
+        } else if (name == "screenshot" || name == "dump") {
+            if (args != 1) return fail(name + " needs one PATH");
+            cmd.kind = name == "screenshot" ? K::Screenshot : K::Dump;
+            cmd.path = tokens[2];
+        } else {
+            return fail("unknown command '" + name + "'");
+        }
+        script.commands_.push_back(cmd);
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + file;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), error);
+}
+
+std::vector<ScriptCommand> InputScript::commandsAt(long frame) const {
+    std::vector<ScriptCommand> out;
+    for (const auto& c : commands_)
+        if (c.frame == frame) out.push_back(c);
+    return out;
+}

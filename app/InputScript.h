@@ -1,0 +1,33 @@
+#pragma once
+// Timed input for the headless runner: one command per line, "FRAME COMMAND ARGS", frames
+// counted from launch. Coordinates are frame pixels with the origin at the top-left.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScriptCommand {
+    enum class Kind { Tap, Down, Move, Up, KeyBack, Background, Foreground, Screenshot, Dump, Quit };
+
+    long frame = 0;
+    Kind kind = Kind::Quit;
+    float x = 0.f, y = 0.f;  // Tap, Down, Move, Up
+    std::string path;        // Screenshot, Dump
+    int line = 0;            // where it was written, for messages
+};
+
+class InputScript {
+public:
+    // Parses the whole text; on a malformed line returns none and sets `error` to a message
+    // naming the line.
+    static std::optional<InputScript> parse(const std::string& text, std::string& error);
+    static std::optional<InputScript> load(const std::string& file, std::string& error);
+
+    // Commands in file order; a frame may hold several, and frames need not be sorted.
+    const std::vector<ScriptCommand>& commands() const { return commands_; }
+    // The commands of one frame, in file order.
+    std::vector<ScriptCommand> commandsAt(long frame) const;
+
+private:
+    std::vector<ScriptCommand> commands_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The command line of poseling-dash. Every flag also works with a window where it makes sense.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunnerOptions {
+    bool headless = false;
+    int width = 1080;  // the view's frame size in pixels
+    int height = 1920;
+    bool sizeGiven = false;
+    std::string dataDir;     // empty: the per-user data folder
+    std::string contentDir;  // empty: the pack the build made
+    std::optional<unsigned long long> seed;
+    std::optional<double> clock;  // device clock start, seconds; none: the real clock
+    std::optional<long> frames;   // none: headless runs 600, a window runs until closed
+    std::string scriptFile;
+    std::string screenshotFile;
+    std::string dumpStateFile;
+
+    static constexpr long kHeadlessDefaultFrames = 600;
+    long frameLimit() const { return frames ? *frames : (headless ? kHeadlessDefaultFrames : -1); }
+
+    // On a bad flag returns none and sets `error` to a one-line message.
+    static std::optional<RunnerOptions> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};

@@ -1,0 +1,1 @@
+set(FILES SpaceDirector.cpp InputScript.cpp RunnerOptions.cpp)

@@ -1,0 +1,41 @@
+#pragma once
+// Game services on the desktop: sign-in always succeeds (reported to the listener on the
+// next frame, as a real plug-in reports from its own callback), and the leaderboards are
+// kept in "leaderboard.json" in the writable folder: the best score of each board.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/GameServicesPlugin.h"
+
+namespace platform {
+
+class DesktopGameServices : public GameServicesPlugin {
+public:
+    static constexpr const char* kFileName = "leaderboard.json";
+
+    DesktopGameServices();
+    ~DesktopGameServices() override;
+
+    void init() override;
+    void signIn() override;
+    bool isSignedIn() const override { return signedIn_; }
+    void showAllLeaderboards() override;
+    void submitScore(const std::string& leaderboard, long score) override;
+    void setListener(GameServicesListener* listener) override { listener_ = listener; }
+
+    // Best score of each board, as stored.
+    std::map<std::string, long> readBoards() const;
+    std::string filePath() const;
+
+private:
+    void writeBoards(const std::map<std::string, long>& boards) const;
+
+    bool signedIn_ = false;
+    GameServicesListener* listener_ = nullptr;
+    // Lets a posted sign-in report find out that the plug-in has gone.
+    std::shared_ptr<DesktopGameServices*> alive_;
+};
+
+}  // namespace platform

@@ -1,0 +1,1 @@
+set(FILES DesktopAnalytics.cpp DesktopGameServices.cpp)

@@ -1,0 +1,76 @@
+#include "app/InputScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = ScriptCommand::Kind;
+
+TEST(InputScriptTest, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
+    std::string error;
+    auto script = InputScript::parse(
+        "# a run\n"
+        "\n"
+        "10 tap 540 960\n"
+        "12 down 1.5 2\r\n"
+        "13 move 3 4\n"
+        "14 up 5 6\n"
+        "20 key back\n"
+        "30 background\n"
+        "40 foreground\n"
+        "50 screenshot out/a.png\n"
+        "50 dump out/a.json\n"
+        "60 quit\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->commands();
+    ASSERT_EQ(c.size(), 10u);
+    EXPECT_EQ(c[0].kind, K::Tap);
+    EXPECT_EQ(c[0].frame, 10);
+    EXPECT_FLOAT_EQ(c[0].x, 540.f);
+    EXPECT_FLOAT_EQ(c[0].y, 960.f);
+    EXPECT_EQ(c[1].kind, K::Down);
+    EXPECT_FLOAT_EQ(c[1].x, 1.5f);
+    EXPECT_EQ(c[4].kind, K::KeyBack);
+    EXPECT_EQ(c[5].kind, K::Background);
+    EXPECT_EQ(c[6].kind, K::Foreground);
+    EXPECT_EQ(c[7].kind, K::Screenshot);
+    EXPECT_EQ(c[7].path, "out/a.png");
+    EXPECT_EQ(c[8].kind, K::Dump);
+    EXPECT_EQ(c[9].kind, K::Quit);
+
+    auto at50 = script->commandsAt(50);
+    ASSERT_EQ(at50.size(), 2u);
+    EXPECT_EQ(at50[0].kind, K::Screenshot);
+    EXPECT_EQ(at50[1].kind, K::Dump);
+}
+
+TEST(InputScriptTest, MalformedLinesAreRejectedWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* needle;
+    } const cases[] = {
+        {"x tap 1 2", "line 1"},
+        {"-1 tap 1 2", "line 1"},
+        {"1 tap 1", "line 1"},
+        {"1 tap 1 two", "line 1"},
+        {"# ok\n2 jump", "line 2"},
+        {"1 key home", "line 1"},
+        {"1 quit now", "line 1"},
+        {"1 screenshot", "line 1"},
+        {"1", "line 1"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.needle), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(InputScriptTest, MissingFileIsAnError) {
+    std::string error;
+    EXPECT_FALSE(InputScript::load("/nonexistent/script.txt", error));
+    EXPECT_NE(error.find("/nonexistent/script.txt"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "app/RunnerOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RunnerOptionsTest, DefaultsAndEveryFlag) {
+    std::string error;
+    auto plain = RunnerOptions::parse({}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->headless);
+    EXPECT_EQ(plain->frameLimit(), -1);
+
+    auto o = RunnerOptions::parse({"--headless", "--size", "720x1280", "--data-dir", "/tmp/d", "--content-dir",
+                                   "/tmp/c", "--seed", "42", "--clock", "1700000000.5", "--frames", "90",
+                                   "--script", "s.txt", "--screenshot", "a.png", "--dump-state", "a.json"},
+                                  error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->width, 720);
+    EXPECT_EQ(o->height, 1280);
+    EXPECT_EQ(o->dataDir, "/tmp/d");
+    EXPECT_EQ(o->contentDir, "/tmp/c");
+    EXPECT_EQ(o->seed, 42u);
+    EXPECT_DOUBLE_EQ(*o->clock, 1700000000.5);
+    EXPECT_EQ(o->frameLimit(), 90);
+    EXPECT_EQ(o->scriptFile, "s.txt");
+    EXPECT_EQ(o->screenshotFile, "a.png");
+    EXPECT_EQ(o->dumpStateFile, "a.json");
+
+    auto headless = RunnerOptions::parse({"--headless"}, error);
+    EXPECT_EQ(headless->frameLimit(), RunnerOptions::kHeadlessDefaultFrames);
+}
+
+TEST(RunnerOptionsTest, BadFlagsGiveOneLineMessages) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"}, {"--size"}, {"--size", "1080"}, {"--size", "0x10"}, {"--size", "axb"},
+        {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"}, {"extra"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(RunnerOptions::parse(args, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+set(FILES main.cpp Plugins_test.cpp)
