@@ -1,0 +1,4 @@
+set(FILES
+  main.cpp
+  ContentPackTest.cpp
+)
