@@ -13,7 +13,7 @@
 namespace engine {
 
 class CoalescingFileWriter {
-public:
+  public:
     // `snapshot` runs on the writer thread and returns the whole file; it must lock whatever it
     // reads. It is called until the destructor returns, so the state it reads must outlive this.
     using Snapshot = std::function<std::string()>;
@@ -30,7 +30,7 @@ public:
     // the write failed (it was logged); the changes stay pending and the next write retries.
     bool flush();
 
-private:
+  private:
     void run();
 
     std::string path_;

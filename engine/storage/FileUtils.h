@@ -13,7 +13,7 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
 
     // The folder of the content pack; ends with a separator.
@@ -31,10 +31,15 @@ public:
     bool isFileExist(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    // Reads the file at `path` as it is (no search). False, without a log line, when it is not a
+    // regular file or a read fails; never throws.
+    [[nodiscard]] static bool readFileContents(const std::string& path, std::string& out);
 
     // The folder the game may write to; ends with a separator. Created when set.
     void setWritablePath(const std::string& path);
     std::string getWritablePath() const;
+    // The per-user data folder: $XDG_DATA_HOME/poseling-dash/, else ~/.local/share/poseling-dash/.
+    static std::string defaultWritablePath();
 
     // Writes `data` so that a crash leaves the old or the new content: temporary file in the
     // same folder, flush, fsync, rename, fsync of the folder. Returns false (and logs) on error.
@@ -52,11 +57,11 @@ public:
     ValueMap getValueMapFromFile(const std::string& name) const;
     Value getValueFromFile(const std::string& name) const;
 
-private:
+  private:
     FileUtils();
     void resolveSearchPaths();
-    // The property list's root value, or nullopt after one log line.
-    std::optional<Value> readPropertyList(const std::string& name) const;
+    // The property list's root value; false after one log line.
+    bool readPropertyList(const std::string& name, Value& root) const;
 
     // Set up on the main thread before use; reads are safe from any thread after that.
     std::string contentRoot_;

@@ -2,7 +2,6 @@
 // XML property lists into the value tree. Dictionaries keep the order of the file; <date> is
 // kept as its text and <data> as its decoded bytes, both as strings.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,11 +10,12 @@
 namespace engine {
 
 class PlistReader {
-public:
-    // The root value, or nullopt with `error` saying what is wrong. Anything outside the plist
-    // grammar (unknown elements, a key without a value, a number that is not one, text where
-    // none belongs, nesting deeper than kMaxDepth) makes the whole document malformed.
-    static std::optional<Value> parse(std::string_view xml, std::string& error);
+  public:
+    // Fills `root` and returns true, or returns false with `error` saying what is wrong.
+    // Anything outside the plist grammar (unknown elements, a key without a value, a number
+    // that is not one, text where none belongs, nesting deeper than kMaxDepth) makes the
+    // whole document malformed.
+    [[nodiscard]] static bool parse(std::string_view xml, Value& root, std::string& error);
 
     static constexpr int kMaxDepth = 256;
 };

@@ -9,7 +9,7 @@
 namespace engine {
 
 class UserDefault {
-public:
+  public:
     // The shared store, opened on first use from "<writable folder>/UserDefault.store".
     static UserDefault* getInstance();
     // Flushes and forgets the shared store; the next getInstance() reads the file again.
@@ -38,7 +38,7 @@ public:
     void flush();
     const std::string& getFilePath() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

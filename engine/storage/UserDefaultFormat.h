@@ -16,7 +16,7 @@
 namespace engine {
 
 class UserDefaultFormat {
-public:
+  public:
     enum class Type : uint8_t { String = 'S', Boolean = 'B', Integer = 'I', Real = 'F' };
 
     // A value as stored: its type and its text ("1"/"0" for booleans, shortest round-trip

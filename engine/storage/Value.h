@@ -14,7 +14,7 @@ class Value;
 using ValueVector = std::vector<Value>;
 // Ordered as in the file; lookups are linear, which suits the small dictionaries of plists.
 class ValueMap {
-public:
+  public:
     using Entry = std::pair<std::string, Value>;
     const Value* find(const std::string& key) const;
     Value& operator[](const std::string& key);
@@ -24,13 +24,13 @@ public:
     std::vector<Entry>::const_iterator begin() const;
     std::vector<Entry>::const_iterator end() const;
 
-private:
+  private:
     std::shared_ptr<std::vector<Entry>> entries_;  // shared_ptr: Value is incomplete here
     std::vector<Entry>& mutableEntries();
 };
 
 class Value {
-public:
+  public:
     enum class Type { None, Boolean, Integer, Real, String, Vector, Map };
 
     Value() = default;
@@ -56,7 +56,7 @@ public:
     const ValueVector& asValueVector() const;
     const ValueMap& asValueMap() const;
 
-private:
+  private:
     std::variant<std::monostate, bool, int64_t, double, std::string, ValueVector, ValueMap> data_;
 };
 

@@ -1,0 +1,1 @@
+list(APPEND FILES UserDefault_bench.cpp)

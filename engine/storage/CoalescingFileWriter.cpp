@@ -1,0 +1,60 @@
+#include "engine/storage/CoalescingFileWriter.h"
+
+#include "engine/storage/FileUtils.h"
+
+namespace engine {
+
+CoalescingFileWriter::CoalescingFileWriter(std::string path, Snapshot snapshot)
+    : path_(std::move(path)), snapshot_(std::move(snapshot)), thread_([this] { run(); }) {}
+
+CoalescingFileWriter::~CoalescingFileWriter() {
+    flush();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void CoalescingFileWriter::markChanged() {
+    {
+        std::lock_guard lock(mutex_);
+        ++changes_;
+    }
+    wake_.notify_all();
+}
+
+bool CoalescingFileWriter::flush() {
+    std::unique_lock lock(mutex_);
+    if (durable_ == changes_) return true;
+    const uint64_t target = changes_;
+    // Wait for an attempt that starts after this call, so its snapshot holds every change made
+    // before it; one already running may have taken its snapshot too early.
+    const uint64_t mustFinish = attemptsBegun_ + 1;
+    forced_ = true;
+    wake_.notify_all();
+    done_.wait(lock, [&] { return attemptsDone_ >= mustFinish; });
+    return durable_ >= target;
+}
+
+void CoalescingFileWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || forced_ || attempted_ != changes_; });
+        if (!forced_ && attempted_ == changes_) return;  // stopping with nothing new
+        forced_ = false;
+        const uint64_t covered = changes_;
+        ++attemptsBegun_;
+        lock.unlock();
+        // Changes are made before they are counted, so this snapshot holds at least `covered`.
+        const bool ok = FileUtils::writeFileAtomically(path_, snapshot_());
+        lock.lock();
+        attempted_ = covered;
+        if (ok) durable_ = covered;
+        ++attemptsDone_;
+        done_.notify_all();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,246 @@
+#include "engine/storage/UserDefault.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/storage/CoalescingFileWriter.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefaultFormat.h"
+
+namespace engine {
+namespace {
+
+using Type = UserDefaultFormat::Type;
+using Stored = UserDefaultFormat::Stored;
+using Entries = UserDefaultFormat::Entries;
+
+template <typename T>
+std::optional<T> parseWhole(const std::string& text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+template <typename T>
+std::string formatNumber(T value) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+int clampToInt(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (d <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(d);
+}
+
+// Moves a damaged store to "<path>.damaged-<n>" with the first n not taken. link() fails
+// rather than replace, so an earlier copy is never overwritten; rename() is the fallback for
+// file systems without hard links. Returns the new name, or "" with `error` set.
+std::string setAside(const std::string& path, int& error) {
+    for (int n = 1; n < 10000; ++n) {
+        std::string aside = path + ".damaged-" + std::to_string(n);
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        std::error_code ec;
+        if (std::filesystem::exists(aside, ec)) continue;
+        if (std::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        error = errno;
+        return {};
+    }
+    error = EEXIST;
+    return {};
+}
+
+}  // namespace
+
+struct UserDefault::Impl {
+    explicit Impl(std::string path)
+        : filePath(std::move(path)),
+          entries(load(filePath)),
+          writer(filePath, [this] { return snapshot(); }) {}
+
+    static Entries load(const std::string& path) {
+        FileUtils::removeAtomicWriteLeftovers(path);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec) && !ec) return {};
+        const char* problem = "unreadable";
+        std::string data;
+        if (FileUtils::readFileContents(path, data)) {
+            if (auto decoded = UserDefaultFormat::decode(data)) return std::move(*decoded);
+            problem = "damaged";
+        }
+        int error = 0;
+        const std::string aside = setAside(path, error);
+        log("UserDefault: %s store %s, %s%s; starting empty", problem, path.c_str(),
+            aside.empty() ? "could not be moved aside: " : "kept as ",
+            aside.empty() ? std::strerror(error) : aside.c_str());
+        return {};
+    }
+
+    std::string snapshot() {
+        std::lock_guard lock(mutex);
+        return UserDefaultFormat::encode(entries);
+    }
+
+    std::optional<Stored> find(const std::string& key) const {
+        std::lock_guard lock(mutex);
+        auto it = entries.find(key);
+        if (it == entries.end()) return std::nullopt;
+        return it->second;
+    }
+
+    void set(const std::string& key, Stored value) {
+        {
+            std::lock_guard lock(mutex);
+            auto it = entries.find(key);
+            if (it != entries.end() && it->second == value) return;
+            entries[key] = std::move(value);
+        }
+        writer.markChanged();
+    }
+
+    void erase(const std::string& key) {
+        {
+            std::lock_guard lock(mutex);
+            if (entries.erase(key) == 0) return;
+        }
+        writer.markChanged();
+    }
+
+    const std::string filePath;
+    mutable std::mutex mutex;
+    Entries entries;
+    CoalescingFileWriter writer;  // last: its thread reads the members above
+};
+
+namespace {
+std::mutex& instanceMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unique_ptr<UserDefault>& instanceSlot() {
+    static std::unique_ptr<UserDefault> instance;
+    return instance;
+}
+}  // namespace
+
+UserDefault* UserDefault::getInstance() {
+    std::lock_guard lock(instanceMutex());
+    auto& slot = instanceSlot();
+    if (!slot)
+        slot =
+            std::make_unique<UserDefault>(FileUtils::getInstance().getWritablePath() + "UserDefault.store");
+    return slot.get();
+}
+
+void UserDefault::destroyInstance() {
+    std::unique_ptr<UserDefault> old;
+    {
+        std::lock_guard lock(instanceMutex());
+        old = std::move(instanceSlot());
+    }
+    // The destructor flushes; done outside the lock so a slow disk holds up nobody else.
+}
+
+UserDefault::UserDefault(std::string filePath) : impl_(std::make_unique<Impl>(std::move(filePath))) {}
+
+UserDefault::~UserDefault() = default;
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+    auto stored = impl_->find(key);
+    if (!stored) return defaultValue;
+    switch (stored->type) {
+        case Type::Boolean:
+            return stored->bytes == "1";
+        case Type::Integer:
+            return parseWhole<int>(stored->bytes).value_or(0) != 0;
+        case Type::Real:
+            return parseWhole<float>(stored->bytes).value_or(0.f) != 0.f;
+        case Type::String:
+            if (stored->bytes == "true" || stored->bytes == "1") return true;
+            if (stored->bytes == "false" || stored->bytes == "0") return false;
+            return defaultValue;
+    }
+    return defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
+    auto stored = impl_->find(key);
+    if (!stored) return defaultValue;
+    switch (stored->type) {
+        case Type::Boolean:
+            return stored->bytes == "1" ? 1 : 0;
+        case Type::Integer:
+        case Type::String:
+            if (auto i = parseWhole<int>(stored->bytes)) return *i;
+            if (auto d = parseWhole<double>(stored->bytes)) return clampToInt(*d);
+            return defaultValue;
+        case Type::Real:
+            return clampToInt(parseWhole<double>(stored->bytes).value_or(0.0));
+    }
+    return defaultValue;
+}
+
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
+    auto stored = impl_->find(key);
+    if (!stored) return defaultValue;
+    if (stored->type == Type::Boolean) return stored->bytes == "1" ? 1.f : 0.f;
+    return parseWhole<float>(stored->bytes).value_or(defaultValue);
+}
+
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    auto stored = impl_->find(key);
+    if (!stored) return defaultValue;
+    if (stored->type == Type::Boolean) return stored->bytes == "1" ? "true" : "false";
+    return stored->bytes;
+}
+
+bool UserDefault::hasKey(const std::string& key) const {
+    return impl_->find(key).has_value();
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    impl_->set(key, {Type::Boolean, value ? "1" : "0"});
+}
+
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    impl_->set(key, {Type::Integer, formatNumber(value)});
+}
+
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    impl_->set(key, {Type::Real, formatNumber(value)});
+}
+
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    impl_->set(key, {Type::String, value});
+}
+
+void UserDefault::deleteValueForKey(const std::string& key) {
+    impl_->erase(key);
+}
+
+void UserDefault::flush() {
+    impl_->writer.flush();
+}
+
+const std::string& UserDefault::getFilePath() const {
+    return impl_->filePath;
+}
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+set(FILES
+  CoalescingFileWriter.cpp
+  Crc32.cpp
+  FileUtils.cpp
+  PlistReader.cpp
+  PointString.cpp
+  UserDefault.cpp
+  UserDefaultFormat.cpp
+  Value.cpp)

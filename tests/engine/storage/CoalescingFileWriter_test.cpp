@@ -1,0 +1,83 @@
+#include "engine/storage/CoalescingFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "tests/engine/storage/StorageTestSupport.h"
+
+using engine::CoalescingFileWriter;
+using namespace storage_test;
+
+namespace {
+
+// State shared with the writer thread, as the store does it: guarded by its own mutex.
+struct Document {
+    std::mutex mutex;
+    std::string text;
+    std::atomic<int> snapshots{0};
+
+    void set(const std::string& t) {
+        std::lock_guard lock(mutex);
+        text = t;
+    }
+    std::string snapshot() {
+        ++snapshots;
+        std::lock_guard lock(mutex);
+        return text;
+    }
+};
+
+TEST(CoalescingFileWriter, FlushWithNothingChangedWritesNothing) {
+    TempFolder folder;
+    Document doc;
+    CoalescingFileWriter writer(folder.path() + "f", [&] { return doc.snapshot(); });
+    EXPECT_TRUE(writer.flush());
+    EXPECT_FALSE(exists(folder.path() + "f"));
+    EXPECT_EQ(doc.snapshots.load(), 0);
+}
+
+TEST(CoalescingFileWriter, FlushWaitsUntilTheLatestChangeIsOnDisk) {
+    TempFolder folder;
+    Document doc;
+    CoalescingFileWriter writer(folder.path() + "f", [&] { return doc.snapshot(); });
+    for (int i = 0; i < 200; ++i) {
+        doc.set("version " + std::to_string(i));
+        writer.markChanged();
+    }
+    EXPECT_TRUE(writer.flush());
+    EXPECT_EQ(readRaw(folder.path() + "f"), "version 199");
+    // Everything is on disk, so a second flush has nothing to do.
+    const int before = doc.snapshots.load();
+    EXPECT_TRUE(writer.flush());
+    EXPECT_EQ(doc.snapshots.load(), before);
+}
+
+TEST(CoalescingFileWriter, TheDestructorWritesPendingChanges) {
+    TempFolder folder;
+    Document doc;
+    {
+        CoalescingFileWriter writer(folder.path() + "f", [&] { return doc.snapshot(); });
+        doc.set("last words");
+        writer.markChanged();
+    }
+    EXPECT_EQ(readRaw(folder.path() + "f"), "last words");
+}
+
+TEST(CoalescingFileWriter, AFailedWriteStaysPendingAndTheNextFlushRetries) {
+    TempFolder folder;
+    Document doc;
+    const std::string path = folder.path() + "later/f";
+    CoalescingFileWriter writer(path, [&] { return doc.snapshot(); });
+    LogCapture logs;
+    doc.set("kept");
+    writer.markChanged();
+    EXPECT_FALSE(writer.flush());
+    EXPECT_FALSE(logs.lines.empty());
+    std::filesystem::create_directories(folder.path() + "later");
+    EXPECT_TRUE(writer.flush());
+    EXPECT_EQ(readRaw(path), "kept");
+}
+
+}  // namespace

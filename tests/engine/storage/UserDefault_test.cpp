@@ -1,0 +1,380 @@
+#include "engine/storage/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefaultFormat.h"
+#include "tests/engine/storage/StorageTestSupport.h"
+
+using engine::FileUtils;
+using engine::UserDefault;
+using engine::UserDefaultFormat;
+using namespace storage_test;
+
+namespace {
+
+class UserDefaultTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UserDefault::destroyInstance();
+        FileUtils::getInstance().setWritablePath(folder.path());
+    }
+    void TearDown() override {
+        FileUtils::setAtomicWriteInterruptForTesting(std::nullopt);
+        UserDefault::destroyInstance();
+    }
+
+    UserDefault& store() { return *UserDefault::getInstance(); }
+    // What a new process would see: the shared store is dropped (and flushed) and read again.
+    UserDefault& restart() {
+        UserDefault::destroyInstance();
+        return store();
+    }
+    std::string storePath() const { return folder.path() + "UserDefault.store"; }
+
+    TempFolder folder;
+};
+
+TEST_F(UserDefaultTest, OpensTheStoreFileInTheWritableFolder) {
+    EXPECT_EQ(store().getFilePath(), storePath());
+    store().setIntegerForKey("n", 1);
+    store().flush();
+    EXPECT_TRUE(exists(storePath()));
+}
+
+TEST_F(UserDefaultTest, EveryTypeRoundTripsThroughARestart) {
+    const std::string big(100000, 'x');
+    struct Case {
+        const char* key;
+        std::function<void(UserDefault&)> set;
+        std::function<void(const UserDefault&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"bool true", [](UserDefault& s) { s.setBoolForKey("bool true", true); },
+         [](const UserDefault& s) { EXPECT_TRUE(s.getBoolForKey("bool true", false)); }},
+        {"bool false", [](UserDefault& s) { s.setBoolForKey("bool false", false); },
+         [](const UserDefault& s) { EXPECT_FALSE(s.getBoolForKey("bool false", true)); }},
+        {"int zero", [](UserDefault& s) { s.setIntegerForKey("int zero", 0); },
+         [](const UserDefault& s) { EXPECT_EQ(s.getIntegerForKey("int zero", 7), 0); }},
+        {"int min", [](UserDefault& s) { s.setIntegerForKey("int min", INT_MIN); },
+         [](const UserDefault& s) { EXPECT_EQ(s.getIntegerForKey("int min", 7), INT_MIN); }},
+        {"int max", [](UserDefault& s) { s.setIntegerForKey("int max", INT_MAX); },
+         [](const UserDefault& s) { EXPECT_EQ(s.getIntegerForKey("int max", 7), INT_MAX); }},
+        {"float", [](UserDefault& s) { s.setFloatForKey("float", 0.1f); },
+         [](const UserDefault& s) { EXPECT_EQ(s.getFloatForKey("float", 7.f), 0.1f); }},
+        {"float negative", [](UserDefault& s) { s.setFloatForKey("float negative", -1234.5678f); },
+         [](const UserDefault& s) { EXPECT_EQ(s.getFloatForKey("float negative", 7.f), -1234.5678f); }},
+        {"float max",
+         [](UserDefault& s) { s.setFloatForKey("float max", std::numeric_limits<float>::max()); },
+         [](const UserDefault& s) {
+             EXPECT_EQ(s.getFloatForKey("float max", 7.f), std::numeric_limits<float>::max());
+         }},
+        {"float tiny",
+         [](UserDefault& s) { s.setFloatForKey("float tiny", std::numeric_limits<float>::denorm_min()); },
+         [](const UserDefault& s) {
+             EXPECT_EQ(s.getFloatForKey("float tiny", 7.f), std::numeric_limits<float>::denorm_min());
+         }},
+        {"float infinity", [](UserDefault& s) { s.setFloatForKey("float infinity", -INFINITY); },
+         [](const UserDefault& s) { EXPECT_EQ(s.getFloatForKey("float infinity", 7.f), -INFINITY); }},
+        {"float nan", [](UserDefault& s) { s.setFloatForKey("float nan", NAN); },
+         [](const UserDefault& s) { EXPECT_TRUE(std::isnan(s.getFloatForKey("float nan", 7.f))); }},
+        {"string", [](UserDefault& s) { s.setStringForKey("string", "KAOLZP"); },
+         [](const UserDefault& s) { EXPECT_EQ(s.getStringForKey("string", "d"), "KAOLZP"); }},
+        {"string empty", [](UserDefault& s) { s.setStringForKey("string empty", ""); },
+         [](const UserDefault& s) {
+             EXPECT_TRUE(s.hasKey("string empty"));
+             EXPECT_EQ(s.getStringForKey("string empty", "d"), "");
+         }},
+        {"string big", [&big](UserDefault& s) { s.setStringForKey("string big", big); },
+         [&big](const UserDefault& s) { EXPECT_EQ(s.getStringForKey("string big"), big); }},
+    };
+    for (const auto& c : cases) c.set(store());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("before restart: ") + c.key);
+        c.check(store());
+    }
+    restart();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("after restart: ") + c.key);
+        c.check(store());
+    }
+}
+
+TEST_F(UserDefaultTest, KeysAndValuesOfAnyBytesRoundTrip) {
+    const std::string bytes = allBytes();
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {std::string("\0", 1), std::string("\0\0", 2)},
+        {"", "empty key"},
+        {"line\nbreak", "value\r\nwith\nnewlines\n"},
+        {bytes, bytes},
+        {"\x80\xff\xfe", "\xc3\xa9t\xc3\xa9"},
+        {"looks like a header", std::string(UserDefaultFormat::kMagic) + std::string(8, '\xff')},
+        {std::string("nul\0inside", 10), std::string("a\0b", 3)},
+    };
+    for (const auto& [key, value] : entries) store().setStringForKey(key, value);
+    // Each single byte as a key, each holding its own byte.
+    for (int b = 0; b < 256; ++b)
+        store().setStringForKey(std::string(1, static_cast<char>(b)) + "#", bytes.substr(b));
+
+    restart();
+    for (const auto& [key, value] : entries) {
+        EXPECT_TRUE(store().hasKey(key));
+        EXPECT_EQ(store().getStringForKey(key, "default"), value);
+    }
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(store().getStringForKey(std::string(1, static_cast<char>(b)) + "#"), bytes.substr(b)) << b;
+    }
+    // A prefix or an extension of a stored key is another key.
+    EXPECT_FALSE(store().hasKey(std::string("nul")));
+    EXPECT_FALSE(store().hasKey(std::string("\0\0", 2)));
+}
+
+TEST_F(UserDefaultTest, AbsentKeysGiveTheDefault) {
+    store().setStringForKey("present", "x");
+    EXPECT_FALSE(store().hasKey("absent"));
+    EXPECT_TRUE(store().getBoolForKey("absent", true));
+    EXPECT_FALSE(store().getBoolForKey("absent", false));
+    EXPECT_FALSE(store().getBoolForKey("absent"));
+    EXPECT_EQ(store().getIntegerForKey("absent", -5), -5);
+    EXPECT_EQ(store().getIntegerForKey("absent"), 0);
+    EXPECT_EQ(store().getFloatForKey("absent", 2.5f), 2.5f);
+    EXPECT_EQ(store().getFloatForKey("absent"), 0.f);
+    EXPECT_EQ(store().getStringForKey("absent", "fallback"), "fallback");
+    EXPECT_EQ(store().getStringForKey("absent"), "");
+    // Reading does not store the default.
+    EXPECT_FALSE(store().hasKey("absent"));
+    EXPECT_FALSE(restart().hasKey("absent"));
+}
+
+TEST_F(UserDefaultTest, DeletedKeysStayDeletedAfterARestart) {
+    store().setIntegerForKey("gone", 3);
+    store().setIntegerForKey("kept", 4);
+    restart().deleteValueForKey("gone");
+    store().deleteValueForKey("never there");
+    EXPECT_FALSE(store().hasKey("gone"));
+    EXPECT_EQ(store().getIntegerForKey("gone", 9), 9);
+    restart();
+    EXPECT_FALSE(store().hasKey("gone"));
+    EXPECT_EQ(store().getIntegerForKey("kept"), 4);
+}
+
+TEST_F(UserDefaultTest, ASetReplacesTheValueAndItsType) {
+    store().setStringForKey("k", "text");
+    store().setIntegerForKey("k", 12);
+    EXPECT_EQ(store().getIntegerForKey("k"), 12);
+    store().setBoolForKey("k", true);
+    EXPECT_EQ(restart().getStringForKey("k"), "true");
+    EXPECT_TRUE(store().getBoolForKey("k"));
+}
+
+TEST_F(UserDefaultTest, TypedGettersReadOtherTypesLeniently) {
+    store().setIntegerForKey("int", 42);
+    store().setFloatForKey("float", 2.75f);
+    store().setBoolForKey("bool", true);
+    store().setStringForKey("number text", "17");
+    store().setStringForKey("real text", "-3.5");
+    store().setStringForKey("word", "hello");
+    store().setStringForKey("true text", "true");
+
+    EXPECT_EQ(store().getStringForKey("int"), "42");
+    EXPECT_EQ(store().getStringForKey("float"), "2.75");
+    EXPECT_EQ(store().getStringForKey("bool"), "true");
+    EXPECT_EQ(store().getIntegerForKey("number text"), 17);
+    EXPECT_EQ(store().getIntegerForKey("real text"), -3);
+    EXPECT_EQ(store().getIntegerForKey("float"), 2);
+    EXPECT_EQ(store().getIntegerForKey("bool"), 1);
+    EXPECT_EQ(store().getFloatForKey("int"), 42.f);
+    EXPECT_EQ(store().getFloatForKey("real text"), -3.5f);
+    EXPECT_TRUE(store().getBoolForKey("int"));
+    EXPECT_TRUE(store().getBoolForKey("true text"));
+    // Text that is no number of the asked type gives the default.
+    EXPECT_EQ(store().getIntegerForKey("word", 8), 8);
+    EXPECT_EQ(store().getFloatForKey("word", 8.5f), 8.5f);
+    EXPECT_TRUE(store().getBoolForKey("word", true));
+    EXPECT_FALSE(store().getBoolForKey("word", false));
+}
+
+TEST_F(UserDefaultTest, FlushPutsEveryChangeOnDiskBeforeItReturns) {
+    for (int i = 0; i < 500; ++i) store().setIntegerForKey("counter", i);
+    store().setStringForKey("name", "ada");
+    store().flush();
+    auto onDisk = UserDefaultFormat::decode(readRaw(storePath()));
+    ASSERT_TRUE(onDisk.has_value());
+    const UserDefaultFormat::Entries expected = {
+        {"counter", {UserDefaultFormat::Type::Integer, "499"}},
+        {"name", {UserDefaultFormat::Type::String, "ada"}},
+    };
+    EXPECT_EQ(*onDisk, expected);
+}
+
+TEST_F(UserDefaultTest, DestroyingTheStoreWritesWhatIsPending) {
+    store().setStringForKey("late", "change");
+    UserDefault::destroyInstance();
+    auto onDisk = UserDefaultFormat::decode(readRaw(storePath()));
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(onDisk->at("late").bytes, "change");
+}
+
+TEST_F(UserDefaultTest, StoresOnDifferentFilesAreIndependent) {
+    {
+        UserDefault a(folder.path() + "a.store");
+        UserDefault b(folder.path() + "b.store");
+        a.setIntegerForKey("k", 1);
+        b.setIntegerForKey("k", 2);
+    }
+    UserDefault a(folder.path() + "a.store");
+    UserDefault b(folder.path() + "b.store");
+    EXPECT_EQ(a.getIntegerForKey("k"), 1);
+    EXPECT_EQ(b.getIntegerForKey("k"), 2);
+}
+
+// The write is cut short at every byte of the new file and once more just before the rename,
+// as a crash would cut it. Each time the store must come back with exactly the old content,
+// without calling it damaged, and without the leftover temporary file.
+TEST_F(UserDefaultTest, AWriteInterruptedAnywhereLeavesTheOldContent) {
+    store().setStringForKey("greeting", "old");
+    store().setIntegerForKey("count", 1);
+    store().setBoolForKey("flag", false);
+    store().flush();
+    const std::string oldFile = readRaw(storePath());
+
+    UserDefaultFormat::Entries next = *UserDefaultFormat::decode(oldFile);
+    next["greeting"] = {UserDefaultFormat::Type::String, "a new and longer greeting"};
+    next["count"] = {UserDefaultFormat::Type::Integer, "2"};
+    const size_t newSize = UserDefaultFormat::encode(next).size();
+    UserDefault::destroyInstance();
+
+    for (size_t cut = 0; cut <= newSize; ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes of " + std::to_string(newSize));
+        LogCapture logs;
+        FileUtils::setAtomicWriteInterruptForTesting(cut);
+        store().setStringForKey("greeting", "a new and longer greeting");
+        store().setIntegerForKey("count", 2);
+        store().flush();
+        UserDefault::destroyInstance();
+        FileUtils::setAtomicWriteInterruptForTesting(std::nullopt);
+
+        EXPECT_EQ(readRaw(storePath()), oldFile);
+        EXPECT_EQ(store().getStringForKey("greeting"), "old");
+        EXPECT_EQ(store().getIntegerForKey("count"), 1);
+        EXPECT_TRUE(store().hasKey("flag"));
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"UserDefault.store"});
+        EXPECT_TRUE(logs.lines.empty());
+        UserDefault::destroyInstance();
+    }
+
+    store().setStringForKey("greeting", "a new and longer greeting");
+    store().setIntegerForKey("count", 2);
+    EXPECT_EQ(restart().getStringForKey("greeting"), "a new and longer greeting");
+    EXPECT_EQ(store().getIntegerForKey("count"), 2);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"UserDefault.store"});
+}
+
+// What a power loss can leave: the old file beside a temporary holding any prefix of the new.
+TEST_F(UserDefaultTest, ATornTemporaryBesideTheStoreIsIgnoredAndRemoved) {
+    store().setStringForKey("k", "old");
+    UserDefault::destroyInstance();
+    const std::string newFile = UserDefaultFormat::encode({{"k", {UserDefaultFormat::Type::String, "new"}}});
+    for (size_t cut = 0; cut <= newFile.size(); ++cut) {
+        writeRaw(storePath() + ".tmp-a1B2c3", newFile.substr(0, cut));
+        EXPECT_EQ(store().getStringForKey("k"), "old") << cut;
+        EXPECT_FALSE(exists(storePath() + ".tmp-a1B2c3")) << cut;
+        UserDefault::destroyInstance();
+    }
+}
+
+struct DamagedCase {
+    const char* name;
+    std::function<std::string(const std::string& good)> damage;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UserDefaultDamagedTest : public UserDefaultTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(UserDefaultDamagedTest, IsSetAsideAndTheStoreStartsEmpty) {
+    store().setStringForKey("secret", "value");
+    store().setIntegerForKey("coins", 250);
+    UserDefault::destroyInstance();
+    const std::string damaged = GetParam().damage(readRaw(storePath()));
+    writeRaw(storePath(), damaged);
+
+    LogCapture logs;
+    EXPECT_FALSE(store().hasKey("secret"));
+    EXPECT_EQ(store().getIntegerForKey("coins", -1), -1);
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_NE(logs.lines[0].find("UserDefault.store.damaged-1"), std::string::npos) << logs.lines[0];
+    EXPECT_EQ(readRaw(storePath() + ".damaged-1"), damaged);
+    EXPECT_FALSE(exists(storePath()));
+
+    // The store works on from empty and the aside copy stays as it was.
+    store().setIntegerForKey("coins", 5);
+    EXPECT_EQ(restart().getIntegerForKey("coins"), 5);
+    EXPECT_EQ(readRaw(storePath() + ".damaged-1"), damaged);
+    EXPECT_EQ(logs.lines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, UserDefaultDamagedTest,
+    ::testing::Values(
+        DamagedCase{"Empty", [](const std::string&) { return std::string(); }},
+        DamagedCase{"Garbage", [](const std::string&) { return std::string("coins=250\n\xff\xfe"); }},
+        DamagedCase{"TruncatedByOneByte", [](const std::string& g) { return g.substr(0, g.size() - 1); }},
+        DamagedCase{"TruncatedToTheHeader",
+                    [](const std::string&) { return std::string(UserDefaultFormat::kMagic); }},
+        DamagedCase{"BadChecksum",
+                    [](const std::string& g) {
+                        std::string d = g;
+                        d.back() = static_cast<char>(d.back() ^ 0x40);
+                        return d;
+                    }},
+        DamagedCase{"ValueByteChanged",
+                    [](const std::string& g) {
+                        std::string d = g;
+                        d[d.find("value")] = 'V';
+                        return d;
+                    }},
+        DamagedCase{"OtherVersion",
+                    [](const std::string& g) {
+                        std::string d = g;
+                        d[UserDefaultFormat::kMagic.size() - 2] = '2';
+                        return d;
+                    }},
+        DamagedCase{"TrailingBytes", [](const std::string& g) { return g + "x"; }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(UserDefaultTest, ADamagedStoreNeverOverwritesAnEarlierAsideCopy) {
+    writeRaw(storePath(), "first damage");
+    writeRaw(storePath() + ".damaged-2", "someone else's copy");
+    {
+        LogCapture logs;
+        store().setStringForKey("k", "v");
+        UserDefault::destroyInstance();
+    }
+    writeRaw(storePath(), "second damage");
+    LogCapture logs;
+    EXPECT_FALSE(store().hasKey("k"));
+    EXPECT_EQ(logs.lines.size(), 1u);
+    EXPECT_EQ(readRaw(storePath() + ".damaged-1"), "first damage");
+    EXPECT_EQ(readRaw(storePath() + ".damaged-2"), "someone else's copy");
+    EXPECT_EQ(readRaw(storePath() + ".damaged-3"), "second damage");
+}
+
+TEST_F(UserDefaultTest, AFolderWhereTheFileShouldBeIsMovedAside) {
+    std::filesystem::create_directories(storePath() + "/inner");
+    LogCapture logs;
+    EXPECT_FALSE(store().hasKey("k"));
+    EXPECT_EQ(logs.lines.size(), 1u);
+    store().setBoolForKey("k", true);
+    EXPECT_TRUE(restart().getBoolForKey("k"));
+    EXPECT_TRUE(std::filesystem::is_directory(storePath() + ".damaged-1/inner"));
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+set(FILES
+  main.cpp
+  CoalescingFileWriter_test.cpp
+  FileUtils_test.cpp
+  PlistReader_test.cpp
+  PointString_test.cpp
+  UserDefaultFormat_test.cpp
+  UserDefault_test.cpp
+  Value_test.cpp)
