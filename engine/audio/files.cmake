@@ -1,0 +1,1 @@
+set(FILES AudioEngine.cpp SilentAudioBackend.cpp SdlMixerAudioBackend.cpp)

@@ -1,0 +1,1 @@
+set(FILES HttpClient.cpp CurlTransfer.cpp)

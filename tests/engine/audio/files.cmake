@@ -1,0 +1,1 @@
+set(FILES main.cpp AudioEngine_test.cpp SdlMixerAudioBackend_test.cpp)

@@ -1,0 +1,1 @@
+set(FILES main.cpp LoopbackServer.cpp HttpClient_test.cpp)
