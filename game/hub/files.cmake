@@ -1,0 +1,1 @@
+set(FILES Game.cpp PlayerState.cpp)

@@ -1,0 +1,1 @@
+set(FILES ShopDataModel.cpp ShopItem.cpp ShopManager.cpp)

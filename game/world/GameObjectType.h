@@ -1,0 +1,64 @@
+#pragma once
+// Every thing that can stand in the office world. The range carries the category:
+// 1000-1999 camera characters, 2000-2999 office characters, 3000-3999 props, 4000+ pickups.
+// The values are stored in the shop file and the settings store; never renumber them.
+
+#include <cstdint>
+
+enum GAME_OBJECT_TYPE : int32_t {
+    GOT_NONE = -1,
+
+    GOT_CAMERA_CHARACTER_1 = 1000,
+    GOT_CAMERA_CHARACTER_2 = 1001,
+    GOT_CAMERA_CHARACTER_3 = 1002,
+    GOT_CAMERA_CHARACTER_4 = 1003,
+    GOT_CAMERA_CHARACTER_5 = 1004,
+    GOT_CAMERA_CHARACTER_6 = 1005,
+    GOT_CAMERA_CHARACTER_7 = 1006,
+    GOT_CAMERA_CHARACTER_8 = 1007,
+    GOT_CAMERA_CHARACTER_9 = 1008,
+    GOT_CAMERA_CHARACTER_10 = 1009,
+    GOT_FACEBOOK_CHARACTER = 1010,
+    GOT_TWITTER_CHARACTER = 1011,
+    GOT_CAMERA_CHARACTER_13 = 1012,
+    GOT_CAMERA_CHARACTER_14 = 1013,
+    GOT_CAMERA_CHARACTER_15 = 1014,
+    GOT_CAMERA_CHARACTER_16 = 1015,
+    GOT_CAMERA_CHARACTER_17 = 1016,
+    GOT_CAMERA_CHARACTER_18 = 1017,
+    GOT_CAMERA_CHARACTER_19 = 1018,
+    GOT_CAMERA_CHARACTER_20 = 1019,
+
+    GOT_GIRL_1 = 2000,
+    GOT_MAN_1 = 2001,
+    GOT_MAN_2 = 2002,
+    GOT_PIZZA_BOY = 2003,
+    GOT_BOY_WITH_GLASSES = 2004,
+    GOT_CHINA_BOY = 2005,
+    GOT_ELECTRIC_MAN = 2006,
+    GOT_GIRL_2 = 2007,
+    GOT_GIRL_3 = 2008,
+    GOT_GIRL_4 = 2009,
+    GOT_GIRL_5 = 2010,
+    GOT_SKATE_BOY = 2011,
+    GOT_SLEEPING_BOY = 2012,
+    GOT_GYM_BOY = 2013,
+    GOT_MANAGER_BOY = 2014,
+    GOT_GIRL_PAPERS = 2015,
+    GOT_GIRL_GUITAR = 2016,
+
+    GOT_PLANT = 3000,
+    GOT_CHAIR = 3001,
+    GOT_COPY_MACHINE = 3002,
+    GOT_PC_TABLE = 3003,
+    GOT_CUBICLE_WALL = 3004,
+    // 3005 is deliberately unused.
+    GOT_WATER_TANK = 3006,
+    GOT_PROJECTOR = 3007,
+    GOT_PLANSHET = 3008,  // a tablet
+    GOT_CACTUS = 3009,
+    GOT_PLANT_2 = 3010,
+
+    GOT_COIN = 4000,
+    GOT_ENERGY = 4001,
+};

@@ -1,0 +1,101 @@
+#include "sp/SPEncryption.h"
+
+#include <vector>
+
+namespace {
+
+// The build's key (see sp/CMakeLists.txt); the same for every install built with it.
+constexpr uint32_t _key[4] = {POSELING_CIPHER_KEY};
+
+constexpr uint32_t kDelta = 0x9E3779B9u;
+constexpr uint32_t kDecipherStart = 0xC6EF3720u;  // 32 * kDelta mod 2^32
+constexpr int kCycles = 32;
+constexpr size_t kBlockBytes = 8;
+
+uint32_t readBigEndian(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+void writeBigEndian(uint32_t word, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(word >> 24);
+    p[1] = static_cast<uint8_t>(word >> 16);
+    p[2] = static_cast<uint8_t>(word >> 8);
+    p[3] = static_cast<uint8_t>(word);
+}
+
+}  // namespace
+
+void tea_encrypt(uint32_t* v, const uint32_t* k) {
+    uint32_t v0 = v[0], v1 = v[1], sum = 0;
+    for (int i = 0; i < kCycles; ++i) {
+        sum += kDelta;
+        v0 += ((v1 << 4) + k[0]) ^ (v1 + sum) ^ ((v1 >> 5) + k[1]);
+        v1 += ((v0 << 4) + k[2]) ^ (v0 + sum) ^ ((v0 >> 5) + k[3]);
+    }
+    v[0] = v0;
+    v[1] = v1;
+}
+
+void tea_decrypt(uint32_t* v, const uint32_t* k) {
+    uint32_t v0 = v[0], v1 = v[1], sum = kDecipherStart;
+    for (int i = 0; i < kCycles; ++i) {
+        v1 -= ((v0 << 4) + k[2]) ^ (v0 + sum) ^ ((v0 >> 5) + k[3]);
+        v0 -= ((v1 << 4) + k[0]) ^ (v1 + sum) ^ ((v1 >> 5) + k[1]);
+        sum -= kDelta;
+    }
+    v[0] = v0;
+    v[1] = v1;
+}
+
+void encrypt(uint8_t* bytes, const uint32_t* k) {
+    uint32_t v[2] = {readBigEndian(bytes), readBigEndian(bytes + 4)};
+    tea_encrypt(v, k);
+    writeBigEndian(v[0], bytes);
+    writeBigEndian(v[1], bytes + 4);
+}
+
+void decrypt(uint8_t* bytes, const uint32_t* k) {
+    uint32_t v[2] = {readBigEndian(bytes), readBigEndian(bytes + 4)};
+    tea_decrypt(v, k);
+    writeBigEndian(v[0], bytes);
+    writeBigEndian(v[1], bytes + 4);
+}
+
+std::string SPEncryption::encryptString(std::string text) {
+    if (text.empty()) return {};
+    const size_t padded = (text.size() + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+    std::vector<uint8_t> buffer(text.begin(), text.end());
+    buffer.resize(padded, 0);
+    encrypt(buffer.data(), _key);
+
+    std::string letters;
+    letters.reserve(2 * padded);
+    for (uint8_t b : buffer) {
+        letters.push_back(static_cast<char>('K' + (b >> 4)));
+        letters.push_back(static_cast<char>('A' + (b & 15)));
+    }
+    return letters;
+}
+
+std::string SPEncryption::decryptString(const std::string& letters) {
+    const size_t count = letters.size() / 2;
+    // Also covers the empty text. The store never writes a text this short.
+    if (count < kBlockBytes) return {};
+
+    std::vector<uint8_t> buffer(count);
+    for (size_t i = 0; i < count; ++i) {
+        // Letters outside the two ranges are not rejected: they fold into a byte like any other.
+        const int high = static_cast<unsigned char>(letters[2 * i]) - 'K';
+        const int low = static_cast<unsigned char>(letters[2 * i + 1]) - 'A';
+        buffer[i] = static_cast<uint8_t>(((high * 16) | low) & 0xFF);
+    }
+    decrypt(buffer.data(), _key);
+
+    std::string text;
+    for (uint8_t b : buffer) {
+        if (b >= 0x80) return {};
+        if (b == 0) break;
+        text.push_back(static_cast<char>(b));
+    }
+    return text;
+}

@@ -1,0 +1,94 @@
+#include "sp/SPFileModel.h"
+
+#include <utility>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
+#include "sp/SPEncryption.h"
+
+namespace {
+
+// Compact JSON of `value`, or false when the writer refuses it (a NaN or infinite number).
+// Enciphered text must stay below 0x80 in every byte or it could never be read back, so those
+// models write non-ASCII characters as \u escapes; a plain model writes UTF-8 as it is.
+bool serialise(const rapidjson::Value& value, bool asciiOnly, std::string& out) {
+    rapidjson::StringBuffer buffer;
+    bool ok;
+    if (asciiOnly) {
+        rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> writer(buffer);
+        ok = value.Accept(writer);
+    } else {
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        ok = value.Accept(writer);
+    }
+    if (ok) out.assign(buffer.GetString(), buffer.GetSize());
+    return ok;
+}
+
+}  // namespace
+
+SPFileModel::SPFileModel(std::string fileName) : fileName_(std::move(fileName)) {
+    document_.SetObject();
+    preload();
+}
+
+SPFileModel::SPFileModel(std::string fileName, bool enciphered, DeferredLoad)
+    : fileName_(std::move(fileName)), enciphered_(enciphered) {
+    document_.SetObject();
+}
+
+std::string SPFileModel::getFileName() const {
+    return fileName_;
+}
+
+std::string SPFileModel::getFilePath() {
+    return engine::FileUtils::getInstance().getWritablePath() + fileName_;
+}
+
+void SPFileModel::preload() {
+    if (fileName_.empty()) {
+        engine::log("Yo forgot to set file name");
+        return;
+    }
+    const std::string path = getFilePath();
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    // This model is the one writer of its file, so temporaries of a save cut short by a crash
+    // can only be its own.
+    engine::FileUtils::removeAtomicWriteLeftovers(path);
+    if (!files.isFileExist(path)) {
+        const std::string empty = "{}";
+        // A failed write is logged by the engine; the load below then starts from nothing.
+        (void)engine::FileUtils::writeFileAtomically(
+            path, enciphered_ ? SPEncryption::encryptString(empty) : empty);
+    }
+
+    std::string text = files.getStringFromFile(path);
+    if (enciphered_) text = SPEncryption::decryptString(text);
+
+    // Iterative parsing: same grammar as the default, but deep nesting in a damaged file cannot
+    // exhaust the stack.
+    document_.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (document_.HasParseError() || !document_.IsObject()) {
+        engine::log("invalida data");
+        document_.SetObject();
+    }
+}
+
+void SPFileModel::save() {
+    if (fileName_.empty()) {
+        engine::log("Yo forgot to set file name");
+        return;
+    }
+    std::string text;
+    if (!serialise(document_, enciphered_, text)) {
+        engine::log("SPFileModel: %s not saved, the document holds a value JSON cannot write",
+                    fileName_.c_str());
+        return;
+    }
+    // A failure is logged by the engine; the document in memory stays the truth.
+    (void)engine::FileUtils::writeFileAtomically(getFilePath(),
+                                                 enciphered_ ? SPEncryption::encryptString(text) : text);
+}

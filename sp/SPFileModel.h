@@ -1,0 +1,40 @@
+#pragma once
+// One JSON document in memory mirrored in one file of the writable folder. The file holds the
+// document's compact JSON text, plain or (for enciphered models) through SPEncryption; nothing
+// else, no header or checksum. Loaded once at construction; subclasses change the document
+// and call save() after every change.
+
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "engine/base/Ref.h"
+
+class SPFileModel : public engine::Ref {
+  public:
+    // A plain model on the file `fileName` (a bare name), loaded at once.
+    explicit SPFileModel(std::string fileName);
+
+    // Loads the file into the document, creating it with {} when it is missing. Unusable
+    // content gives an empty object and the log line "invalida data".
+    virtual void preload();
+    virtual std::string getFileName() const;
+    // The writable folder followed directly by the file name.
+    virtual std::string getFilePath();
+
+    // Rewrites the whole file atomically (a crash leaves the old or the new content). On a
+    // failure the document in memory stays as it is.
+    void save();
+
+    rapidjson::Document::AllocatorType& getAllocator() { return document_.GetAllocator(); }
+
+  protected:
+    struct DeferredLoad {};
+    // For subclasses that must set things up (the enciphered flag) before the first load:
+    // nothing is loaded; the subclass runs preload() itself.
+    SPFileModel(std::string fileName, bool enciphered, DeferredLoad);
+
+    rapidjson::Document document_;
+    std::string fileName_;
+    bool enciphered_ = false;
+};

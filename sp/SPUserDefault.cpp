@@ -1,0 +1,131 @@
+#include "sp/SPUserDefault.h"
+
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/storage/UserDefault.h"
+#include "sp/SPEncryption.h"
+
+namespace {
+
+std::string keyText(const char* key) {
+    return key ? std::string(key) : std::string();
+}
+
+std::string boolText(bool value) {
+    return value ? "1" : "0";
+}
+std::string integerText(int value) {
+    return std::to_string(value);
+}
+
+std::string floatText(float value) {
+    // "%f" of the largest float needs 47 characters.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
+    return buffer;
+}
+
+// atoi's reading (leading blanks, sign, digits, 0 when none), but clamped instead of undefined
+// when a damaged entry holds a number out of range.
+int parseInteger(const std::string& text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// strtod narrowed to float; a value beyond the float range becomes an infinity rather than an
+// undefined conversion.
+float parseFloat(const std::string& text) {
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (value < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+void report(const SPUserDefault::ReadCallback& callback, bool usable) {
+    if (callback) callback(usable);
+}
+
+}  // namespace
+
+std::shared_ptr<SPUserDefault> SPUserDefault::getInstance() {
+    if (!_spUserDefaultInstance) _spUserDefaultInstance.reset(new SPUserDefault());
+    return _spUserDefaultInstance;
+}
+
+void SPUserDefault::destroyInstance() {
+    _spUserDefaultInstance.reset();
+}
+
+void SPUserDefault::writeText(const char* key, const std::string& text) {
+    engine::UserDefault::getInstance()->setStringForKey(SPEncryption::encryptString(keyText(key)),
+                                                        SPEncryption::encryptString(text));
+}
+
+std::string SPUserDefault::readText(const char* key, const std::string& defaultText,
+                                    const ReadCallback& callback) {
+    // An absent key yields the enciphered default, so a default with a text reads as usable.
+    const std::string stored = engine::UserDefault::getInstance()->getStringForKey(
+        SPEncryption::encryptString(keyText(key)), SPEncryption::encryptString(defaultText));
+    std::string text = SPEncryption::decryptString(stored);
+    report(callback, !text.empty());
+    return text;
+}
+
+void SPUserDefault::setBoolForKey(const char* key, bool value) {
+    writeText(key, boolText(value));
+}
+void SPUserDefault::setIntegerForKey(const char* key, int value) {
+    writeText(key, integerText(value));
+}
+void SPUserDefault::setFloatForKey(const char* key, float value) {
+    writeText(key, floatText(value));
+}
+void SPUserDefault::setStringForKey(const char* key, std::string value) {
+    writeText(key, value);
+}
+
+bool SPUserDefault::getBoolForKey(const char* key, bool defaultValue, ReadCallback callback) {
+    const std::string text = readText(key, boolText(defaultValue), callback);
+    if (text.empty()) {
+        setBoolForKey(key, defaultValue);
+        return defaultValue;
+    }
+    return text == "1";
+}
+
+int SPUserDefault::getIntegerForKey(const char* key, int defaultValue, ReadCallback callback) {
+    const std::string text = readText(key, integerText(defaultValue), callback);
+    if (text.empty()) {
+        setIntegerForKey(key, defaultValue);
+        return defaultValue;
+    }
+    return parseInteger(text);
+}
+
+float SPUserDefault::getFloatForKey(const char* key, float defaultValue, ReadCallback callback) {
+    const std::string text = readText(key, floatText(defaultValue), callback);
+    if (text.empty()) {
+        setFloatForKey(key, defaultValue);
+        return defaultValue;
+    }
+    return parseFloat(text);
+}
+
+std::string SPUserDefault::getStringForKey(const char* key, std::string defaultValue, ReadCallback callback) {
+    std::string text = readText(key, defaultValue, callback);
+    if (text.empty()) {
+        setStringForKey(key, defaultValue);
+        return defaultValue;
+    }
+    return text;
+}
+
+void SPUserDefault::removeValue(const char* key) {
+    engine::UserDefault::getInstance()->deleteValueForKey(SPEncryption::encryptString(keyText(key)));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The protected settings store: every key and value goes through SPEncryption before it
+// reaches the engine's key-value store, which therefore holds only letter texts.
+// Nothing is cached; every read goes to the engine store. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class SPUserDefault {
+  public:
+    // Called once per read, before the getter returns: true when a usable stored text was
+    // read, false when the entry was empty or invalid and the default was written back.
+    using ReadCallback = std::function<void(bool)>;
+
+    static std::shared_ptr<SPUserDefault> getInstance();
+    // Forgets the shared instance; tests use it together with the engine store's
+    // destroyInstance() to simulate a restart.
+    static void destroyInstance();
+
+    void setBoolForKey(const char* key, bool value);
+    void setIntegerForKey(const char* key, int value);
+    void setFloatForKey(const char* key, float value);
+    void setStringForKey(const char* key, std::string value);
+
+    bool getBoolForKey(const char* key, bool defaultValue, ReadCallback callback = {});
+    int getIntegerForKey(const char* key, int defaultValue, ReadCallback callback = {});
+    float getFloatForKey(const char* key, float defaultValue, ReadCallback callback = {});
+    std::string getStringForKey(const char* key, std::string defaultValue, ReadCallback callback = {});
+
+    void removeValue(const char* key);
+
+  private:
+    SPUserDefault() = default;
+
+    // The deciphered stored text, or empty (after reporting false) when it is unusable.
+    std::string readText(const char* key, const std::string& defaultText, const ReadCallback& callback);
+    void writeText(const char* key, const std::string& text);
+
+    inline static std::shared_ptr<SPUserDefault> _spUserDefaultInstance;
+};

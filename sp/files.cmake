@@ -1,0 +1,1 @@
+set(FILES SPEncryption.cpp SPUserDefault.cpp SPFileModel.cpp)

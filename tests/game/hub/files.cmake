@@ -1,0 +1,1 @@
+set(FILES main.cpp Game_test.cpp PlayerState_test.cpp)

@@ -1,0 +1,1 @@
+set(FILES main.cpp ShopDataModel_test.cpp ShopManager_test.cpp)

@@ -1,0 +1,1 @@
+set(FILES main.cpp Shop_test.cpp)

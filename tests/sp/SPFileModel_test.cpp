@@ -1,0 +1,197 @@
+#include "sp/SPFileModel.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/storage/FileUtils.h"
+#include "sp/SPEncryption.h"
+#include "sp/TempDataFolder.h"
+
+namespace {
+
+// Opens the document to the test, plain or enciphered.
+class TestModel : public SPFileModel {
+  public:
+    TestModel(std::string fileName, bool enciphered)
+        : SPFileModel(std::move(fileName), enciphered, DeferredLoad{}) {
+        preload();
+    }
+    rapidjson::Document& document() { return document_; }
+};
+
+class SPFileModelTest : public ::testing::Test {
+  protected:
+    engine::RefPtr<TestModel> open(bool enciphered, const std::string& name = "model.json") {
+        return engine::make<TestModel>(name, enciphered);
+    }
+    size_t filesInFolder() const {
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            (void)entry;
+            ++count;
+        }
+        return count;
+    }
+
+    TempDataFolder folder;
+    LogCapture log;
+};
+
+TEST_F(SPFileModelTest, FirstStartCreatesAnEmptyObject) {
+    struct Case {
+        bool enciphered;
+        std::string content;
+    };
+    for (const Case& c : {Case{false, "{}"}, Case{true, SPEncryption::encryptString("{}")}}) {
+        const std::string name = c.enciphered ? "enciphered" : "plain";
+        auto model = open(c.enciphered, name);
+        EXPECT_EQ(TempDataFolder::read(folder.file(name)), c.content) << name;
+        EXPECT_TRUE(model->document().IsObject());
+        EXPECT_EQ(model->document().MemberCount(), 0u);
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SPFileModelTest, ThePlainConstructorLoadsAPlainFile) {
+    TempDataFolder::write(folder.file("given.json"), R"({"x":[1,2]})");
+    auto model = engine::make<SPFileModel>("given.json");
+    EXPECT_EQ(model->getFileName(), "given.json");
+    EXPECT_EQ(model->getFilePath(), folder.path() + "given.json");
+    model->save();
+    EXPECT_EQ(TempDataFolder::read(folder.file("given.json")), R"({"x":[1,2]})")
+        << "read and written back alike";
+}
+
+TEST_F(SPFileModelTest, UnusableContentLoadsAsAnEmptyObjectWithTheLogLine) {
+    struct Case {
+        bool enciphered;
+        std::string content;
+    };
+    const Case cases[] = {
+        {false, "[1,2]"},
+        {false, ""},
+        {false, "not json"},
+        {false, R"({"a":)"},
+        {false, "42"},
+        {false, "null"},
+        {false, std::string(100000, '[')},
+        {true, "{}"},  // plain text read by an enciphered model
+        {true, R"({"puritems":[1000]})"},
+        {true, SPEncryption::encryptString("[1,2]")},
+        {true, SPEncryption::encryptString("{\"a\":")},
+        {true, "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"},
+    };
+    for (const Case& c : cases) {
+        TempDataFolder::write(folder.file("bad"), c.content);
+        LogCapture capture;
+        auto model = open(c.enciphered, "bad");
+        EXPECT_TRUE(model->document().IsObject()) << c.content.substr(0, 40);
+        EXPECT_EQ(model->document().MemberCount(), 0u);
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"invalida data"}) << c.content.substr(0, 40);
+        EXPECT_EQ(TempDataFolder::read(folder.file("bad")), c.content) << "the bad file stays until a save";
+    }
+}
+
+TEST_F(SPFileModelTest, MembersKeepTheirOrderOnDiskAndAfterReload) {
+    for (bool enciphered : {false, true}) {
+        const std::string name = enciphered ? "ordered.enc" : "ordered";
+        auto model = open(enciphered, name);
+        auto& doc = model->document();
+        doc.AddMember("z", 1, model->getAllocator());
+        doc.AddMember("a", 2, model->getAllocator());
+        doc.AddMember("list", rapidjson::Value(rapidjson::kArrayType), model->getAllocator());
+        doc["list"].PushBack(3, model->getAllocator()).PushBack(1, model->getAllocator());
+        model->save();
+
+        const std::string expected = R"({"z":1,"a":2,"list":[3,1]})";
+        const std::string onDisk = TempDataFolder::read(folder.file(name));
+        EXPECT_EQ(enciphered ? SPEncryption::decryptString(onDisk) : onDisk, expected);
+        if (enciphered) {
+            EXPECT_EQ(onDisk, SPEncryption::encryptString(expected));
+        }
+
+        auto reloaded = open(enciphered, name);
+        auto it = reloaded->document().MemberBegin();
+        ASSERT_EQ(reloaded->document().MemberCount(), 3u);
+        EXPECT_STREQ((it++)->name.GetString(), "z");
+        EXPECT_STREQ((it++)->name.GetString(), "a");
+        EXPECT_STREQ(it->name.GetString(), "list");
+    }
+}
+
+TEST_F(SPFileModelTest, ASaveInterruptedAnywhereLeavesTheOldFileLoadable) {
+    for (bool enciphered : {false, true}) {
+        const std::string name = enciphered ? "shop.enc" : "shop";
+        auto model = open(enciphered, name);
+        auto& alloc = model->getAllocator();
+        model->document().AddMember("puritems", rapidjson::Value(rapidjson::kArrayType), alloc);
+        model->document()["puritems"].PushBack(1000, alloc);
+        model->save();
+        const std::string before = TempDataFolder::read(folder.file(name));
+
+        model->document()["puritems"].PushBack(2000, alloc).PushBack(2001, alloc);
+        const std::string newText = R"({"puritems":[1000,2000,2001]})";
+        const size_t newSize = enciphered ? SPEncryption::encryptString(newText).size() : newText.size();
+        for (size_t cut = 0; cut <= newSize; ++cut) {
+            engine::FileUtils::setAtomicWriteInterruptForTesting(cut);
+            model->save();
+            engine::FileUtils::setAtomicWriteInterruptForTesting(std::nullopt);
+            ASSERT_EQ(TempDataFolder::read(folder.file(name)), before) << "cut after " << cut << " bytes";
+        }
+        EXPECT_GT(filesInFolder(), 1u) << "the interrupted saves left their temporaries";
+
+        LogCapture capture;
+        auto reloaded = open(enciphered, name);
+        EXPECT_FALSE(capture.contains("invalida data"));
+        ASSERT_TRUE(reloaded->document().HasMember("puritems"));
+        EXPECT_EQ(reloaded->document()["puritems"].Size(), 1u);
+        EXPECT_EQ(filesInFolder(), enciphered ? 2u : 1u) << "the reload cleared its own temporaries";
+
+        model->save();
+        const std::string after = TempDataFolder::read(folder.file(name));
+        EXPECT_EQ(enciphered ? SPEncryption::decryptString(after) : after, newText);
+    }
+}
+
+TEST_F(SPFileModelTest, NonAsciiTextSurvivesAnEncipheredFile) {
+    auto model = open(true, "names");
+    model->document().AddMember("name", rapidjson::Value("Jos\xC3\xA9", model->getAllocator()),
+                                model->getAllocator());
+    model->save();
+    const std::string deciphered = SPEncryption::decryptString(TempDataFolder::read(folder.file("names")));
+    EXPECT_EQ(deciphered, R"({"name":"Jos\u00E9"})");
+    auto reloaded = open(true, "names");
+    EXPECT_STREQ(reloaded->document()["name"].GetString(), "Jos\xC3\xA9");
+
+    auto plain = open(false, "names.plain");
+    plain->document().AddMember("name", rapidjson::Value("Jos\xC3\xA9", plain->getAllocator()),
+                                plain->getAllocator());
+    plain->save();
+    EXPECT_EQ(TempDataFolder::read(folder.file("names.plain")), "{\"name\":\"Jos\xC3\xA9\"}");
+}
+
+TEST_F(SPFileModelTest, ADocumentJsonCannotWriteIsNotSaved) {
+    auto model = open(false, "nan");
+    model->document().AddMember("x", std::numeric_limits<double>::quiet_NaN(), model->getAllocator());
+    LogCapture capture;
+    model->save();
+    EXPECT_EQ(TempDataFolder::read(folder.file("nan")), "{}");
+    EXPECT_EQ(capture.lines().size(), 1u);
+}
+
+TEST_F(SPFileModelTest, WithoutAFileNameNothingIsReadOrWritten) {
+    LogCapture capture;
+    auto model = open(false, "");
+    EXPECT_TRUE(model->document().IsObject());
+    model->document().AddMember("a", 1, model->getAllocator());
+    model->save();
+    EXPECT_EQ(capture.lines(),
+              (std::vector<std::string>{"Yo forgot to set file name", "Yo forgot to set file name"}));
+    EXPECT_EQ(filesInFolder(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+set(FILES main.cpp SPEncryption_test.cpp SPUserDefault_test.cpp SPFileModel_test.cpp)
