@@ -1,6 +1,8 @@
 #include "app/SpaceDirector.h"
 
 #include "engine/runtime/Director.h"
+#include "engine/skeletal/SkeletonAnimation.h"
+#include "engine/skeletal/SkeletonData.h"
 #include "engine/storage/FileUtils.h"
 
 namespace {
@@ -103,4 +105,23 @@ std::string SpaceDirector::get_full_json_path(const std::string& folder, const s
 std::string SpaceDirector::get_full_atlas_path(const std::string& folder, const std::string& name) {
     return engine::FileUtils::getInstance().fullPathForFilename(folder + scaleFolderForClass(getDeviceSizeType()) +
                                                                 name + ".atlas");
+}
+
+void SpaceDirector::preload_spine_json_data(const std::string& folder, const std::string& name) {
+    if (spineCache.contains(name)) return;
+    spineCache.emplace(name, engine::SkeletonData::createFromFiles(get_full_json_path(folder, name),
+                                                                   get_full_atlas_path(folder, name)));
+}
+
+std::shared_ptr<const engine::SkeletonData> SpaceDirector::get_spine_data_from_cache(const std::string& name) const {
+    auto it = spineCache.find(name);
+    return it == spineCache.end() ? nullptr : it->second;
+}
+
+engine::RefPtr<engine::SkeletonAnimation> SpaceDirector::get_spine_skeleton_animation(const std::string& folder,
+                                                                                      const std::string& name,
+                                                                                      float /*scale*/) {
+    if (auto data = get_spine_data_from_cache(name)) return engine::SkeletonAnimation::createWithData(data);
+    return engine::SkeletonAnimation::createWithJsonFile(get_full_json_path(folder, name),
+                                                         get_full_atlas_path(folder, name), 1.f);
 }

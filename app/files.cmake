@@ -1,1 +1,1 @@
-set(FILES SpaceDirector.cpp InputScript.cpp RunnerOptions.cpp)
+set(FILES InputScript.cpp RunnerOptions.cpp)
