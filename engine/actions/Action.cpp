@@ -24,8 +24,13 @@ void ActionInterval::startWithTarget(Node* target) {
     elapsed_ = 0.f;
 }
 
+float ActionInterval::timeTolerance(float duration) { return 1e-5f + duration * 1e-4f; }
+
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
+    // Frame times summed in float fall a hair short of the duration (60 frames of 1/60 s add
+    // up to less than 1 s); within the tolerance the action ends on the frame it should.
+    if (elapsed_ >= duration_ - timeTolerance(duration_)) elapsed_ = std::max(elapsed_, duration_);
     float t = duration_ > 0.f ? std::clamp(elapsed_ / duration_, 0.f, 1.f) : 1.f;
     update(t);
 }

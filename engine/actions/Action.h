@@ -54,6 +54,8 @@ public:
     void step(float dt) override;
     bool isDone() const override { return elapsed_ >= duration_; }
     float getElapsed() const { return elapsed_; }
+    // How far short of a duration summed frame times may fall and still count as reaching it.
+    static float timeTolerance(float duration);
 
 protected:
     float elapsed_ = 0.f;

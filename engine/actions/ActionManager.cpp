@@ -19,6 +19,8 @@ const ActionManager::TargetEntry* ActionManager::entryFor(const Node* target) co
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     assert(action && target);
+    // An action holds one target's start values; running it twice needs a clone.
+    assert(!action->getTarget() && "the action is running already; run a clone");
     TargetEntry* entry = entryFor(target);
     if (!entry) {
         index_[target] = targets_.size();

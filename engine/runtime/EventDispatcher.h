@@ -5,6 +5,7 @@
 // the listeners behind it. Listeners bound to a node go when the node is cleaned up, and are
 // skipped while the node is paused, invisible or not in the running scene.
 
+#include <memory>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -19,6 +20,8 @@ class EventDispatcher {
 public:
     EventDispatcher();
     ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
 
     // The listener is retained until removed; `node` decides its priority and lifetime.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
@@ -39,7 +42,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine

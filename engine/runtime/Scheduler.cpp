@@ -103,20 +103,31 @@ bool Scheduler::isTargetPaused(const void* target) const {
     return std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
 }
 
-void Scheduler::runTimer(TimerEntry& t, float dt) {
-    t.elapsed += dt;
-    // The first run waits for the delay (or the interval when there is no delay); later runs
-    // wait for the interval. The callback receives the time since its previous run.
-    float due = t.timesRun == 0 && t.delay > 0.f ? t.delay : t.interval;
-    if (t.elapsed < due) return;
-    float passed = t.elapsed;
-    t.elapsed = 0.f;
-    ++t.timesRun;
-    bool last = t.repeat != kRepeatForever && t.timesRun > t.repeat;
-    if (last) t.dead = true;
-    // Copy: the callback may reschedule or unschedule itself, replacing the stored function.
-    Callback callback = t.callback;
-    callback(passed);
+void Scheduler::runTimer(size_t index, float dt) {
+    timers_[index].elapsed += dt;
+    // A timer whose interval is shorter than the frame (time scale 4) runs several times in
+    // it; what is left over carries to the next frame so the runs keep their period.
+    for (;;) {
+        // Index access: callbacks may append timers and reallocate the vector.
+        TimerEntry& t = timers_[index];
+        if (t.dead || t.paused) return;
+        // The first run waits for the delay (or the interval when there is no delay); later
+        // runs wait for the interval. Frame times summed in float fall a hair short of round
+        // figures, hence the tolerance.
+        float due = t.timesRun == 0 && t.delay > 0.f ? t.delay : t.interval;
+        if (t.elapsed < due - (1e-5f + due * 1e-4f)) return;
+        // The callback receives the time since its previous run: the period, or the frame
+        // time for every-frame callbacks.
+        float passed = due > 0.f ? due : t.elapsed;
+        t.elapsed = due > 0.f ? std::max(0.f, t.elapsed - due) : 0.f;
+        ++t.timesRun;
+        bool last = t.repeat != kRepeatForever && t.timesRun > t.repeat;
+        if (last) t.dead = true;
+        // Copy: the callback may reschedule or unschedule itself, replacing the stored function.
+        Callback callback = t.callback;
+        callback(passed);
+        if (due <= 0.f) return;
+    }
 }
 
 void Scheduler::update(float dt) {
@@ -130,8 +141,7 @@ void Scheduler::update(float dt) {
     size_t count = timers_.size();
     for (size_t i = 0; i < count; ++i) {
         if (timers_[i].dead || timers_[i].paused || timers_[i].fresh) continue;
-        // Index access: callbacks may append timers and reallocate the vector.
-        runTimer(timers_[i], dt);
+        runTimer(i, dt);
     }
     for (auto& t : timers_) t.fresh = false;
     updating_ = false;

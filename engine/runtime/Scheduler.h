@@ -3,6 +3,7 @@
 // first) then by registration, then timers by registration. Entries may be added or removed
 // from inside a callback; additions run from the next frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -65,7 +66,7 @@ private:
 
     TimerEntry* findTimer(const std::string& key, const void* target);
     const TimerEntry* findTimer(const std::string& key, const void* target) const;
-    void runTimer(TimerEntry& timer, float dt);
+    void runTimer(size_t index, float dt);
     void compact();
 
     std::vector<UpdateEntry> updates_;

@@ -101,7 +101,7 @@ public:
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     // The content rectangle mapped into the parent's space (axis-aligned bounds).
-    Rect getBoundingBox() const;
+    virtual Rect getBoundingBox() const;
 
     // Identity and looks.
     void setTag(int tag) { tag_ = tag; }

@@ -1,0 +1,5 @@
+set(FILES
+  main.cpp
+  Director_test.cpp
+  EventDispatcher_test.cpp
+  Scheduler_test.cpp)

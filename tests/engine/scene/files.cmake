@@ -1,0 +1,3 @@
+set(FILES
+  main.cpp
+  Node_test.cpp)
