@@ -1,0 +1,1 @@
+set(FILES main.cpp ConvexPieces_test.cpp PhysicsBody_test.cpp PhysicsWorld_test.cpp)
