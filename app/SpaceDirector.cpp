@@ -1,6 +1,11 @@
 #include "app/SpaceDirector.h"
 
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/actions/Sequence.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/skeletal/SkeletonAnimation.h"
 #include "engine/skeletal/SkeletonData.h"
 #include "engine/storage/FileUtils.h"
@@ -124,4 +129,24 @@ engine::RefPtr<engine::SkeletonAnimation> SpaceDirector::get_spine_skeleton_anim
     if (auto data = get_spine_data_from_cache(name)) return engine::SkeletonAnimation::createWithData(data);
     return engine::SkeletonAnimation::createWithJsonFile(get_full_json_path(folder, name),
                                                          get_full_atlas_path(folder, name), 1.f);
+}
+
+void SpaceDirector::flashScreen(std::function<void()> callback) {
+    using namespace engine;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) {
+        if (callback) callback();
+        return;
+    }
+    auto flash = Sprite::create();
+    flash->setTextureRect(Rect(Vec2(), scene->getContentSize()));
+    flash->setAnchorPoint({0.f, 0.f});
+    flash->setPosition(0.f, 0.f);
+    flash->setOpacity(100);
+    scene->addChild(flash, 101);
+    flash->runAction(Sequence::create({FadeIn::create(0.02f), DelayTime::create(0.1f), FadeOut::create(0.4f),
+                                       CallFunc::create([callback] {
+                                           if (callback) callback();
+                                       }),
+                                       RemoveSelf::create()}));
 }

@@ -1,0 +1,131 @@
+#include "app/GameApplication.h"
+
+#include <memory>
+
+#include "app/PreloadScreen.h"
+#include "app/RunScene.h"
+#include "app/SoundDirector.h"
+#include "app/SpaceDirector.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
+#include "game/hub/Game.h"
+#include "game/shop/ShopManager.h"
+#include "game/world/PhysicsShapeCache.h"
+#include "game/world/Shop.h"
+#include "platform/Plugins.h"
+
+using namespace engine;
+
+namespace {
+std::unique_ptr<GameApplication>& applicationSlot() {
+    static std::unique_ptr<GameApplication> app;
+    return app;
+}
+
+// Folder and skeleton name of every skeleton the game shows; the cache key is the name.
+struct SpineEntry {
+    const char* folder;
+    const char* name;
+};
+constexpr SpineEntry kSpinePreloads[] = {
+    {"spine/cactus/", "skeleton"},         {"spine/chair/", "chair"},
+    {"spine/copy_machine/", "Copy_mashine"}, {"spine/pc_table/", "Table_computer"},
+    {"spine/planshet/", "planshet"},       {"spine/plant/", "plant"},
+    {"spine/plant_2/", "plant_2"},         {"spine/projector/", "projector"},
+    {"spine/smoke/", "smoke"},             {"spine/sparks/", "sparks"},
+    {"spine/water_tank/", "water_tank"},   {"spine/fast_rorward/", "fast_forward"},
+    {"spine/tutorial/", "tutorial"},       {"spine/energy/", "energy"},
+    {"spine/coin/", "coin"},
+};
+
+constexpr const char* kFixedTextures[] = {
+    "coins/coin_blur.png",         "universal/crash_sign.png", "universal/game_over_spotlight.png",
+    "universal/ring.png",          "tutorial/tutorial_floor.png", "gift/background.png",
+};
+}  // namespace
+
+GameApplication* startNativeApplication() {
+    engine::log("main: native start, creating the application");
+    applicationSlot() = std::make_unique<GameApplication>();
+    return applicationSlot().get();
+}
+
+void shutdownNativeApplication() { applicationSlot().reset(); }
+
+GameApplication::GameApplication() : hubSceneFactory_([] { return RunScene::createScene(); }) {}
+GameApplication::~GameApplication() = default;
+
+void GameApplication::initGLContextAttrs() { setSurfaceAttributes({8, 8, 8, 8, 24, 8}); }
+
+bool GameApplication::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    // The host made the view before this point (as on Android). Without a design size the
+    // layout would follow every resize, so the first frame size becomes the design size.
+    if (director->getDesignResolutionSize().empty()) {
+        Size frame = director->getFrameSize();
+        director->setDesignResolutionSize(frame.width, frame.height, ResolutionPolicy::ShowAll);
+    }
+
+    auto space = SpaceDirector::getInstance();
+    FileUtils::getInstance().setSearchPaths(space->getResourceSearchPaths());
+    director->setContentScaleFactor(space->getContentScaleFactor());
+
+    // Android: the splash runs first and the rest follows it.
+    auto splash = PreloadScreen::createScene();
+    director->runWithScene(splash);
+    splash->runAction(Sequence::create({DelayTime::create(kSplashSeconds),
+                                        CallFunc::create([this] { didFinishLaunchingSplashScreen(); })}));
+
+    Game::addSession(1);
+    return true;
+}
+
+void GameApplication::didFinishLaunchingSplashScreen() {
+    platform::Plugins::analytics().init();
+    platform::Plugins::gameServices().init();
+    if (Game::is_gplay_connected()) platform::Plugins::gameServices().signIn();
+
+    SoundDirector::preload_sounds();
+
+    auto space = SpaceDirector::getInstance();
+    float physicsScale = Director::getInstance()->getContentScaleFactor();
+    switch (space->getDeviceSizeType()) {
+        case 1: physicsScale *= 4.f; break;
+        case 2: physicsScale *= 2.f; break;
+        default: break;
+    }
+    PhysicsShapeCache::getInstance()->addShapesWithFile("physics/camera_fields.plist", physicsScale);
+    PhysicsShapeCache::getInstance()->addShapesWithFile("physics/chars.plist", physicsScale);
+
+    preloadAssets();
+
+    if (auto hub = hubSceneFactory_()) Director::getInstance()->replaceScene(hub);
+    Game::addSession(1);
+}
+
+void GameApplication::preloadAssets() {
+    std::vector<std::string> textures(std::begin(kFixedTextures), std::end(kFixedTextures));
+    for (GAME_OBJECT_TYPE item : ShopManager::getInstance()->get_items_purchased(GOTC_OFFICE_CHARACTERS, -1))
+        textures.push_back(Shop::getItemImgPath(item, GOF_D));
+    for (const auto& file : textures)
+        TextureCache::getInstance().addImageAsync(file, [this](Texture* t) { preloadTextureCallBack(t); });
+
+    auto space = SpaceDirector::getInstance();
+    for (const auto& entry : kSpinePreloads) space->preload_spine_json_data(entry.folder, entry.name);
+}
+
+void GameApplication::preloadTextureCallBack(Texture*) {}
+
+void GameApplication::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    // Nothing may be lost if the system ends the app while it is away.
+    UserDefault::getInstance()->flush();
+}
+
+void GameApplication::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }

@@ -1,0 +1,62 @@
+#pragma once
+// Boots the whole game on a host (a window or headless) the way the executable does, then
+// plays a run: the frame limit, the input script, the final screenshot and state dump.
+// The headless test harness drives the same object frame by frame.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/InputScript.h"
+#include "app/RunnerOptions.h"
+#include "engine/base/Clock.h"
+#include "engine/runtime/AppHost.h"
+
+class GameApplication;
+
+class GameRunner {
+public:
+    explicit GameRunner(RunnerOptions options);
+    // Saves what must survive (the stores, the window placement) and tears the game down.
+    ~GameRunner();
+    GameRunner(const GameRunner&) = delete;
+    GameRunner& operator=(const GameRunner&) = delete;
+
+    // Folders, seed, clock, script, host and application; the application's launch hook
+    // has run when this returns true. On failure `error` holds a one-line message.
+    [[nodiscard]] bool boot(std::string& error);
+    // Runs until the frame limit, a script's quit or the window's close; the exit status.
+    int run();
+    // One headless frame: the script's commands due now, then the frame. False once the
+    // run should end.
+    bool step();
+
+    engine::AppHost& host() { return *host_; }
+    GameApplication& application() { return *app_; }
+    // Frames run since launch.
+    long frame() const { return static_cast<long>(host_ ? host_->getFramesRun() : 0); }
+    bool quitRequested() const { return quit_; }
+    // A script or harness failure (a screenshot or dump that could not be written).
+    int exitCode() const { return exitCode_; }
+
+    // The state of the game as a JSON object.
+    std::string dumpState();
+    [[nodiscard]] bool writeDump(const std::string& path);
+    [[nodiscard]] bool writeScreenshot(const std::string& path);
+
+private:
+    void runCommandsDue(long frame);
+    void runCommand(const ScriptCommand& command);
+    void restoreWindowPlacement();
+    void saveWindowPlacement();
+    bool finish();
+
+    RunnerOptions options_;
+    std::optional<InputScript> script_;
+    std::unique_ptr<engine::ManualClock> clock_;
+    std::unique_ptr<engine::AppHost> host_;
+    GameApplication* app_ = nullptr;
+    long lastCommandFrame_ = -1;
+    bool quit_ = false;
+    int exitCode_ = 0;
+};

@@ -1,0 +1,78 @@
+#include "app/StateDump.h"
+
+#include <cxxabi.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "app/SpaceDirector.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/FileUtils.h"
+#include "game/hub/PlayerState.h"
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+std::string StateDump::className(const engine::Node& node) {
+    const char* mangled = typeid(node).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+namespace {
+
+void writeString(Writer& w, const std::string& s) { w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size())); }
+
+void writeScene(Writer& w) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    w.Key("scene");
+    if (scene) {
+        writeString(w, StateDump::className(*scene));
+    } else {
+        w.Null();
+    }
+    w.Key("layers");
+    w.StartArray();
+    if (scene) {
+        scene->sortAllChildren();
+        const auto& children = scene->getChildren();
+        // Children draw in order, so the front-most is the last.
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if ((*it)->isVisible()) writeString(w, StateDump::className(**it));
+    }
+    w.EndArray();
+}
+
+}  // namespace
+
+std::string StateDump::write(long frame) {
+    auto space = SpaceDirector::getInstance();
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    w.Key("frame");
+    w.Int64(frame);
+    w.Key("size_class");
+    w.Int(space->getDeviceSizeType());
+    w.Key("content_scale");
+    w.Double(engine::Director::getInstance()->getContentScaleFactor());
+    w.Key("search_paths");
+    w.StartArray();
+    for (const auto& path : engine::FileUtils::getInstance().getSearchPaths()) writeString(w, path);
+    w.EndArray();
+    w.Key("font_scale");
+    w.Double(space->getFontScaleFactor());
+    w.Key("physics_scale");
+    w.Double(space->getPhysicsParserPtmFactor());
+    writeScene(w);
+    writePlayerState(readPlayerState(), w);
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}

@@ -1,0 +1,1 @@
+set(FILES main.cpp StartUp_test.cpp)
