@@ -116,6 +116,10 @@ const std::vector<std::string>& FileUtils::getSearchPaths() const {
 }
 
 void FileUtils::resolveSearchPaths() {
+    {
+        std::lock_guard lock(foundPathsMutex_);
+        foundPaths_.clear();
+    }
     searchPaths_.clear();
     for (const auto& entry : searchPathEntries_) {
         std::string resolved =
@@ -131,9 +135,17 @@ void FileUtils::resolveSearchPaths() {
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    {
+        std::lock_guard lock(foundPathsMutex_);
+        if (auto it = foundPaths_.find(name); it != foundPaths_.end()) return it->second;
+    }
     for (const auto& folder : searchPaths_) {
         std::string candidate = folder + name;
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate)) {
+            std::lock_guard lock(foundPathsMutex_);
+            foundPaths_.emplace(name, candidate);
+            return candidate;
+        }
     }
     return {};
 }

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/storage/Value.h"
@@ -67,6 +69,10 @@ class FileUtils {
     std::string contentRoot_;
     std::vector<std::string> searchPathEntries_;  // as given, before resolution
     std::vector<std::string> searchPaths_;
+    // Relative names found in the content pack, which does not change while the game runs;
+    // sprites ask for the same few images again and again. Cleared when the paths change.
+    mutable std::unordered_map<std::string, std::string> foundPaths_;
+    mutable std::mutex foundPathsMutex_;
     std::string writablePath_;
     mutable bool writablePathCreated_ = false;  // the default folder is made on first use
 };

@@ -1,1 +1,5 @@
 set(FILES Shop.cpp)
+list(APPEND FILES CustomFollow.cpp)
+list(APPEND FILES PhysicsShapeCache.cpp GameObject.cpp)
+list(APPEND FILES Patern.cpp PaternLayouts.cpp)
+list(APPEND FILES Player.cpp)

@@ -1,1 +1,5 @@
 set(FILES main.cpp Shop_test.cpp)
+list(APPEND FILES CustomFollow_test.cpp)
+list(APPEND FILES Patern_test.cpp)
+list(APPEND FILES Player_test.cpp)
+list(APPEND FILES PhysicsShapeCache_test.cpp GameObject_test.cpp)
