@@ -74,6 +74,7 @@ bool GameRunner::boot(std::string& error) {
 
     AppHostOptions hostOptions;
     hostOptions.headless = options_.headless;
+    hostOptions.drawEveryFrame = false;
     if (options_.headless || options_.sizeGiven) {
         hostOptions.width = options_.width;
         hostOptions.height = options_.height;

@@ -65,7 +65,13 @@ std::string StateDump::write(long frame) {
     w.Double(engine::Director::getInstance()->getContentScaleFactor());
     w.Key("search_paths");
     w.StartArray();
-    for (const auto& path : engine::FileUtils::getInstance().getSearchPaths()) writeString(w, path);
+    // Relative to the content root, so a dump reads the same wherever the pack lives.
+    const auto& files = engine::FileUtils::getInstance();
+    for (std::string path : files.getSearchPaths()) {
+        if (path.rfind(files.getContentRoot(), 0) == 0) path.erase(0, files.getContentRoot().size());
+        if (!path.empty() && path.back() == '/') path.pop_back();
+        writeString(w, path.empty() ? "." : path);
+    }
     w.EndArray();
     w.Key("font_scale");
     w.Double(space->getFontScaleFactor());

@@ -54,7 +54,8 @@ void Director::switchToNextScene() {
     }
     runningScene_ = next;
     if (runningScene_) {
-        runningScene_->onEnter();
+        // A transition has already entered the scene it hands over.
+        if (!runningScene_->isRunning()) runningScene_->onEnter();
         runningScene_->onEnterTransitionDidFinish();
     }
 }
@@ -72,7 +73,7 @@ void Director::stepFrame(float dt) {
     MainThreadQueue::shared().drain();
     if (afterFrame_) afterFrame_();
     ++totalFrames_;
-    drawScene();
+    if (drawEachFrame_) drawScene();
 }
 
 void Director::drawScene() {

@@ -92,6 +92,12 @@ public:
     void setClearColor(const Color4B& color) { clearColor_ = color; }
     const Color4B& getClearColor() const { return clearColor_; }
 
+    // Headless runs may skip drawing the frames nobody looks at; drawScene() then draws the
+    // current state on demand (before a screenshot).
+    void setDrawEachFrame(bool draw) { drawEachFrame_ = draw; }
+    bool isDrawEachFrame() const { return drawEachFrame_; }
+    void drawScene();
+
     // Called after every frame's logic, before drawing (the runner's hooks use it).
     void setAfterFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
 
@@ -101,7 +107,6 @@ private:
     friend struct std::default_delete<Director>;
 
     void switchToNextScene();
-    void drawScene();
 
     Scheduler scheduler_;
     ActionManager actionManager_;
@@ -115,6 +120,7 @@ private:
     bool animating_ = true;
     bool ended_ = false;
     bool touchDispatchEnabled_ = true;
+    bool drawEachFrame_ = true;
     Size frameSize_{1080.f, 1920.f};
     Size designSize_;
     float contentScaleFactor_ = 1.f;

@@ -1,1 +1,1 @@
-set(FILES Director.cpp Scheduler.cpp)
+set(FILES Director.cpp EventDispatcher.cpp Scheduler.cpp AppHost.cpp System.cpp)

@@ -1,0 +1,39 @@
+#include "engine/render/FontCache.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+FontCache& FontCache::getInstance() {
+    static FontCache instance;
+    return instance;
+}
+
+FontCache::FontCache() {
+    ready_ = TTF_WasInit() || TTF_Init() == 0;
+    if (!ready_) log("fonts: SDL_ttf did not start: %s", TTF_GetError());
+}
+
+FontCache::~FontCache() {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    if (ready_) TTF_Quit();
+}
+
+TTF_Font* FontCache::getFont(const std::string& fullPath, int pixelSize) {
+    if (!ready_ || fullPath.empty()) return nullptr;
+    pixelSize = std::max(1, pixelSize);
+    auto key = std::make_pair(fullPath, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(fullPath.c_str(), pixelSize);
+    if (!font) {
+        if (!reported_[fullPath]) log("fonts: cannot open %s: %s", fullPath.c_str(), TTF_GetError());
+        reported_[fullPath] = true;
+        return nullptr;
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+SDL_BlendMode toSdl(BlendMode blend) {
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
+    // No vsync: the host paces the fixed 1/60 s steps itself.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        log("renderer: no renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int widthPixels, int heightPixels) {
+    if (widthPixels <= 0 || heightPixels <= 0) {
+        log("renderer: invalid software target size %dx%d", widthPixels, heightPixels);
+        return nullptr;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        log("renderer: no %dx%d surface: %s", widthPixels, heightPixels, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        log("renderer: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface) {
+    vertices_.reserve(4 * 512);
+    indices_.reserve(6 * 512);
+}
+
+SdlRenderer::~SdlRenderer() {
+    // Copy: forgetting edits the set through textureDestroyed only when a texture dies, but
+    // keep iteration independent of it anyway.
+    auto uploaded = uploaded_;
+    for (const Texture* texture : uploaded) texture->forgetRenderer(*this);
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+Size SdlRenderer::getOutputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::drawFrame(Scene& scene) {
+    Director* director = Director::getInstance();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    Rect viewport = director->getViewportRect();
+    float scale = director->getViewScale();
+    Size out = getOutputSize();
+    if (!(out == director->getFrameSize())) {
+        // The host has not told the Director about a resize yet: show all on what we have.
+        Size win = director->getWinSize();
+        scale = win.empty() ? 1.f : std::min(out.width / win.width, out.height / win.height);
+        viewport = Rect((out.width - win.width * scale) * 0.5f, (out.height - win.height * scale) * 0.5f,
+                        win.width * scale, win.height * scale);
+    }
+    beginDraw(viewport, scale);
+    clear(director->getClearColor());
+    drawNode(scene, DrawState{});
+    endDraw();
+
+    if (!pendingCapture_.empty()) {
+        std::string path = std::exchange(pendingCapture_, {});
+        lastCaptureOk_ = saveFrameToPng(path);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::beginDraw(const Rect& viewportPixels, float pixelsPerPoint) {
+    viewport_ = viewportPixels;
+    viewportBottom_ = viewportPixels.getMaxY();
+    scale_ = pixelsPerPoint;
+    drawCalls_ = 0;
+    clipStack_.clear();
+    int left = static_cast<int>(std::lround(viewportPixels.getMinX()));
+    int top = static_cast<int>(std::lround(viewportPixels.getMinY()));
+    clipStack_.push_back({left, top, static_cast<int>(std::lround(viewportPixels.getMaxX())) - left,
+                          static_cast<int>(std::lround(viewportPixels.getMaxY())) - top});
+    Size out = getOutputSize();
+    clipStack_.back() =
+        clipStack_.back().intersection({0, 0, static_cast<int>(out.width), static_cast<int>(out.height)});
+    applyClip();
+}
+
+void SdlRenderer::clear(Color4B color) {
+    flush();
+    const PixelRect& clip = clipStack_.back();
+    SDL_Rect rect{clip.x, clip.y, clip.w, clip.h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &rect);
+}
+
+void SdlRenderer::drawNode(Node& node, const DrawState& parentState) {
+    node.visit(*this, parentState, false);
+}
+
+void SdlRenderer::endDraw() {
+    flush();
+    drawCallsLastFrame_ = drawCalls_;
+    SDL_RenderFlush(renderer_);
+}
+
+void SdlRenderer::drawQuad(const Texture* texture, const std::array<Vec2, 4>& corners,
+                           const std::array<Vec2, 4>& uvs, Color4B color, BlendMode blend) {
+    if (color.a == 0 || clipStack_.empty() || clipStack_.back().empty()) return;
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        sdlTexture = texture->textureFor(*this);
+        if (!sdlTexture) return;
+    }
+    if (sdlTexture != batchTexture_ || blend != batchBlend_) {
+        flush();
+        batchTexture_ = sdlTexture;
+        batchBlend_ = blend;
+    }
+    int base = static_cast<int>(vertices_.size());
+    SDL_Color c{color.r, color.g, color.b, color.a};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = toPixels(corners[i]);
+        vertices_.push_back(SDL_Vertex{{p.x, p.y}, c, {uvs[i].x, uvs[i].y}});
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void SdlRenderer::flush() {
+    if (vertices_.empty()) return;
+    if (batchTexture_) {
+        SDL_SetTextureBlendMode(batchTexture_, toSdl(batchBlend_));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, toSdl(batchBlend_));
+    }
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    ++drawCalls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SdlRenderer::pushClip(const PixelRect& rect) {
+    flush();
+    PixelRect current = clipStack_.empty() ? rect : clipStack_.back();
+    clipStack_.push_back(current.intersection(rect));
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (clipStack_.size() <= 1) return;  // the viewport stays
+    flush();
+    clipStack_.pop_back();
+    applyClip();
+}
+
+PixelRect SdlRenderer::getClip() const {
+    return clipStack_.empty() ? PixelRect{} : clipStack_.back();
+}
+
+void SdlRenderer::applyClip() {
+    const PixelRect& clip = clipStack_.back();
+    // An empty clip draws nothing; drawQuad drops the quads, SDL is left with a harmless rect.
+    SDL_Rect rect{clip.x, clip.y, std::max(clip.w, 1), std::max(clip.h, 1)};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+PixelRect SdlRenderer::toTargetPixels(const Rect& worldRect) const {
+    Vec2 topLeft = toPixels({worldRect.getMinX(), worldRect.getMaxY()});
+    Vec2 bottomRight = toPixels({worldRect.getMaxX(), worldRect.getMinY()});
+    int left = static_cast<int>(std::lround(topLeft.x)), top = static_cast<int>(std::lround(topLeft.y));
+    int right = static_cast<int>(std::lround(bottomRight.x)),
+        bottom = static_cast<int>(std::lround(bottomRight.y));
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+SDL_Surface* SdlRenderer::readPixels() const {
+    Size size = getOutputSize();
+    int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!copy) return nullptr;
+    if (surface_) {
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(surface_, nullptr, copy, nullptr);
+        return copy;
+    }
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, copy->pixels, copy->pitch) != 0) {
+        log("renderer: cannot read the frame: %s", SDL_GetError());
+        SDL_FreeSurface(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+bool SdlRenderer::saveFrameToPng(const std::string& path) const {
+    SDL_Surface* pixels = readPixels();
+    if (!pixels) return false;
+    bool ok = IMG_SavePNG(pixels, path.c_str()) == 0;
+    if (!ok) log("renderer: cannot write %s: %s", path.c_str(), IMG_GetError());
+    SDL_FreeSurface(pixels);
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,344 @@
+#include "engine/runtime/AppHost.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/System.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+constexpr int kDefaultHeadlessWidth = 1080;
+constexpr int kDefaultHeadlessHeight = 1920;
+// After a stall (a debugger, a dragged window) the game does not race to catch up.
+constexpr double kMaxCatchUpSeconds = 0.25;
+constexpr int kMaxStepsPerIteration = 4;
+
+EventDispatcher& dispatcher() {
+    return Director::getInstance()->getEventDispatcher();
+}
+}  // namespace
+
+AppHost::AppHost(AppHostOptions options) : options_(std::move(options)) {}
+
+AppHost::~AppHost() {
+    if (Director* director = Director::getInstanceIfAlive())
+        if (director->getRenderer() == renderer_.get()) director->setRenderer(nullptr);
+    if (window_) System::setWindow(nullptr);
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool AppHost::init() {
+    if (options_.headless) {
+        int w = options_.width > 0 ? options_.width : kDefaultHeadlessWidth;
+        int h = options_.height > 0 ? options_.height : kDefaultHeadlessHeight;
+        renderer_ = SdlRenderer::createSoftware(w, h);
+        if (!renderer_) return false;
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log("host: no video: %s", SDL_GetError());
+            return false;
+        }
+        sdlStarted_ = true;
+        int w = options_.width, h = options_.height;
+        if (w <= 0 || h <= 0) {
+            // A 9:16 portrait window that fits the display's usable area.
+            SDL_Rect usable{0, 0, 540, 960};
+            SDL_GetDisplayUsableBounds(0, &usable);
+            h = static_cast<int>(usable.h * 0.9);
+            w = h * 9 / 16;
+            if (w > usable.w) {
+                w = static_cast<int>(usable.w * 0.9);
+                h = w * 16 / 9;
+            }
+        }
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                   h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            log("host: no window: %s", SDL_GetError());
+            return false;
+        }
+        renderer_ = SdlRenderer::createForWindow(window_);
+        if (!renderer_) return false;
+        System::setWindow(window_);
+    }
+    syncFrameSize();
+    Director::getInstance()->setRenderer(renderer_.get());
+    Director::getInstance()->setDrawEachFrame(!options_.headless || options_.drawEveryFrame);
+    return true;
+}
+
+void AppHost::syncFrameSize() {
+    if (!renderer_) return;
+    Size size = renderer_->getOutputSize();
+    Director* director = Director::getInstance();
+    if (!(director->getFrameSize() == size)) director->setFrameSize(size);
+}
+
+void AppHost::stepFrame() {
+    syncFrameSize();
+    Director::getInstance()->mainLoopStep();
+    ++framesRun_;
+    if (frameHook_) frameHook_(framesRun_);
+}
+
+bool AppHost::runOneFrame() {
+    SDL_Event event;
+    if (!options_.headless)
+        while (SDL_PollEvent(&event)) handleEvent(event);
+    if (!quit_) stepFrame();
+    return !quit_ && !Director::getInstance()->isEnded();
+}
+
+int AppHost::run() {
+    if (!renderer_) return 1;
+    Director* director = Director::getInstance();
+    if (options_.headless) {
+        while (!quit_ && !director->isEnded()) {
+            if (options_.frameLimit && framesRun_ >= options_.frameLimit) break;
+            stepFrame();
+        }
+        if (!options_.screenshotPath.empty()) {
+            if (!saveScreenshot(options_.screenshotPath)) return 1;
+            log("host: screenshot written to %s", options_.screenshotPath.c_str());
+        }
+        return 0;
+    }
+
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    double pending = 0.0;
+    while (!quit_ && !director->isEnded()) {
+        if (options_.frameLimit && framesRun_ >= options_.frameLimit) break;
+        SDL_Event event;
+        if (inBackground_ || !director->isAnimating()) {
+            // Nothing to draw: sleep until something happens.
+            if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
+            last = SDL_GetPerformanceCounter();
+            pending = 0.0;
+            continue;
+        }
+        while (SDL_PollEvent(&event)) handleEvent(event);
+        if (quit_) break;
+        uint64_t now = SDL_GetPerformanceCounter();
+        pending = std::min(pending + static_cast<double>(now - last) / frequency, kMaxCatchUpSeconds);
+        last = now;
+        int steps = 0;
+        while (pending >= Director::kFrameTime && steps < kMaxStepsPerIteration && !quit_) {
+            pending -= Director::kFrameTime;
+            stepFrame();
+            ++steps;
+        }
+        if (steps == 0) {
+            double wait = Director::kFrameTime - pending;
+            SDL_Delay(static_cast<uint32_t>(std::max(0.0, wait * 1000.0 - 1.0)));
+        }
+    }
+    if (!options_.screenshotPath.empty()) {
+        // Drawn once more so the capture happens before present.
+        Scene* scene = director->getRunningScene();
+        if (!scene) return 1;
+        renderer_->captureNextFrame(options_.screenshotPath);
+        renderer_->drawFrame(*scene);
+        if (!renderer_->lastCaptureSucceeded()) return 1;
+        log("host: screenshot written to %s", options_.screenshotPath.c_str());
+    }
+    return 0;
+}
+
+bool AppHost::saveScreenshot(const std::string& path) {
+    if (!renderer_) return false;
+    if (renderer_->isSoftware()) {
+        if (!Director::getInstance()->isDrawEachFrame()) Director::getInstance()->drawScene();
+        return renderer_->saveFrameToPng(path);
+    }
+    // A window's back buffer is undefined after present: take the next frame instead.
+    renderer_->captureNextFrame(path);
+    return true;
+}
+
+void AppHost::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    Director::getInstance()->stopAnimation();
+    if (onBackground_) onBackground_();
+}
+
+void AppHost::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    Director::getInstance()->startAnimation();
+    if (onForeground_) onForeground_();
+}
+
+Vec2 AppHost::windowToFramePixels(float x, float y) const {
+    if (!window_) return {x, y};
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Size out = renderer_->getOutputSize();
+    if (ww <= 0 || wh <= 0) return {x, y};
+    return {x * out.width / static_cast<float>(ww), y * out.height / static_cast<float>(wh)};
+}
+
+int AppHost::lowestFreeTouchId() const {
+    for (int id = 0;; ++id) {
+        bool used = (id == 0 && mouseDown_) || std::any_of(fingers_.begin(), fingers_.end(),
+                                                           [id](const auto& f) { return f.second == id; });
+        if (!used) return id;
+    }
+}
+
+int AppHost::fingerId(SDL_FingerID finger, bool allocate) {
+    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+    if (!allocate) return -1;
+    int id = lowestFreeTouchId();
+    fingers_[finger] = id;
+    return id;
+}
+
+void AppHost::handleEvent(const SDL_Event& event) {
+    Size out = renderer_ ? renderer_->getOutputSize() : Size();
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    syncFrameSize();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches arrive as finger events; SDL's mouse copies of them are dropped.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            dispatcher().dispatchTouchBegan(
+                0, Director::getInstance()->convertToGL(windowToFramePixels(
+                       static_cast<float>(event.button.x), static_cast<float>(event.button.y))));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            dispatcher().dispatchTouchMoved(
+                0, Director::getInstance()->convertToGL(windowToFramePixels(
+                       static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                break;
+            mouseDown_ = false;
+            dispatcher().dispatchTouchEnded(
+                0, Director::getInstance()->convertToGL(windowToFramePixels(
+                       static_cast<float>(event.button.x), static_cast<float>(event.button.y))));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vec2 location = Director::getInstance()->convertToGL(
+                {event.tfinger.x * out.width, event.tfinger.y * out.height});
+            int id = fingerId(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            if (event.type == SDL_FINGERDOWN) {
+                dispatcher().dispatchTouchBegan(id, location);
+            } else if (event.type == SDL_FINGERMOTION) {
+                dispatcher().dispatchTouchMoved(id, location);
+            } else {
+                fingers_.erase(event.tfinger.fingerId);
+                dispatcher().dispatchTouchEnded(id, location);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool pressed = event.type == SDL_KEYDOWN;
+            SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE) {
+                if (!event.key.repeat) dispatcher().dispatchKey(KeyCode::Back, pressed);
+            } else if (key == SDLK_F11 && pressed && !event.key.repeat) {
+                setFullscreen(!isFullscreen());
+            } else if (key == SDLK_SPACE && pressed && !event.key.repeat) {
+                injectTap({out.width * 0.5f, out.height * 0.5f});
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void AppHost::injectTouchDown(int id, Vec2 framePixel) {
+    dispatcher().dispatchTouchBegan(id, Director::getInstance()->convertToGL(framePixel));
+}
+
+void AppHost::injectTouchMove(int id, Vec2 framePixel) {
+    dispatcher().dispatchTouchMoved(id, Director::getInstance()->convertToGL(framePixel));
+}
+
+void AppHost::injectTouchUp(int id, Vec2 framePixel) {
+    dispatcher().dispatchTouchEnded(id, Director::getInstance()->convertToGL(framePixel));
+}
+
+void AppHost::injectTap(Vec2 framePixel) {
+    int id = lowestFreeTouchId();
+    injectTouchDown(id, framePixel);
+    injectTouchUp(id, framePixel);
+}
+
+void AppHost::injectKeyBack() {
+    dispatcher().dispatchKey(KeyCode::Back, true);
+    dispatcher().dispatchKey(KeyCode::Back, false);
+}
+
+Size AppHost::getWindowSize() const {
+    if (!window_) return {};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void AppHost::setWindowSize(int width, int height) {
+    if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
+    syncFrameSize();
+}
+
+Vec2 AppHost::getWindowPosition() const {
+    if (!window_) return {};
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+void AppHost::setWindowPosition(int x, int y) {
+    if (window_) SDL_SetWindowPosition(window_, x, y);
+}
+
+bool AppHost::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void AppHost::setFullscreen(bool fullscreen) {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    syncFrameSize();
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+// The host of the frame loop. Window mode: a resizable, high-DPI aware portrait window,
+// letterboxed; fixed 1/60 s steps paced to real time; the mouse is finger 0, SDL fingers get
+// the lowest free ids, Space taps the centre, Escape and Backspace are the back key, F11
+// toggles fullscreen, minimising or losing focus sends the app to the background.
+// Headless mode: the software renderer, fixed steps as fast as possible, a frame limit and a
+// screenshot of the last frame.
+//
+// Coordinates of the injection calls are frame pixels with the origin at the top-left.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class SdlRenderer;
+
+struct AppHostOptions {
+    bool headless = false;
+    // Window: the initial client size in screen units (0: 9:16 fitting the display).
+    // Headless: the frame size in pixels.
+    int width = 0;
+    int height = 0;
+    std::string title = "Poseling Dash";
+    // Frames to run (0: until the window closes or the Director ends).
+    uint64_t frameLimit = 0;
+    // Where the last frame is saved as PNG when the loop ends (empty: nowhere).
+    std::string screenshotPath;
+    // Headless: false draws only the frames that are saved, which makes runs far faster
+    // (the software rasteriser costs more than the game's logic).
+    bool drawEveryFrame = true;
+};
+
+class AppHost {
+  public:
+    explicit AppHost(AppHostOptions options);
+    ~AppHost();
+    AppHost(const AppHost&) = delete;
+    AppHost& operator=(const AppHost&) = delete;
+
+    // Starts SDL, the window (or surface) and the renderer, and hands the renderer and the
+    // frame size to the Director. False after a log line when that fails.
+    [[nodiscard]] bool init();
+    // Runs until the window closes, the Director ends or the frame limit is reached.
+    // Returns the process exit code (1 when a requested screenshot could not be written).
+    int run();
+    // One step of the loop: events, then one frame. False once the loop should end.
+    bool runOneFrame();
+    void requestQuit() { quit_ = true; }
+
+    bool isHeadless() const { return options_.headless; }
+    SdlRenderer* getRenderer() const { return renderer_.get(); }
+    SDL_Window* getWindow() const { return window_; }
+    uint64_t getFramesRun() const { return framesRun_; }
+    [[nodiscard]] bool saveScreenshot(const std::string& path);
+
+    // Hooks. The background and foreground callbacks run after the loop is stopped and
+    // before it is started again; the frame hook runs after each frame with its number.
+    void setBackgroundCallback(std::function<void()> callback) { onBackground_ = std::move(callback); }
+    void setForegroundCallback(std::function<void()> callback) { onForeground_ = std::move(callback); }
+    void setFrameHook(std::function<void(uint64_t frame)> hook) { frameHook_ = std::move(hook); }
+    bool isInBackground() const { return inBackground_; }
+    // What the window events do, for hosts and tests without a window.
+    void enterBackground();
+    void enterForeground();
+
+    // Input injection (test harness, scripts).
+    void injectTouchDown(int id, Vec2 framePixel);
+    void injectTouchMove(int id, Vec2 framePixel);
+    void injectTouchUp(int id, Vec2 framePixel);
+    void injectTap(Vec2 framePixel);
+    void injectKeyBack();
+
+    // Window placement (the app persists it). Sizes in screen units; no-ops headless.
+    Size getWindowSize() const;
+    void setWindowSize(int width, int height);
+    Vec2 getWindowPosition() const;
+    void setWindowPosition(int x, int y);
+    bool isFullscreen() const;
+    void setFullscreen(bool fullscreen);
+
+  private:
+    void handleEvent(const SDL_Event& event);
+    void syncFrameSize();
+    void stepFrame();
+    Vec2 windowToFramePixels(float x, float y) const;
+    int fingerId(SDL_FingerID finger, bool allocate);
+    int lowestFreeTouchId() const;
+
+    AppHostOptions options_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    bool sdlStarted_ = false;
+    bool quit_ = false;
+    bool inBackground_ = false;
+    bool mouseDown_ = false;
+    uint64_t framesRun_ = 0;
+    std::unordered_map<SDL_FingerID, int> fingers_;
+    std::function<void()> onBackground_;
+    std::function<void()> onForeground_;
+    std::function<void(uint64_t)> frameHook_;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+// Services of the operating system: a message box and opening a web address in the browser.
+// Without a window (headless runs, tests) both only write a log line.
+
+#include <SDL.h>
+
+#include <string>
+
+namespace engine {
+
+class System {
+  public:
+    // The window that message boxes belong to; none means headless.
+    static void setWindow(SDL_Window* window);
+
+    static void showMessageBox(const std::string& title, const std::string& text);
+    // Starts the system browser on an http or https address, without a shell, so the
+    // address cannot become a command. False (and a log line) for anything else.
+    static bool openURL(const std::string& url);
+    // True for an absolute http or https address without spaces or control characters.
+    static bool isOpenableUrl(const std::string& url);
+};
+
+}  // namespace engine

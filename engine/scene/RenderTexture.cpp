@@ -1,0 +1,145 @@
+#include "engine/scene/RenderTexture.h"
+
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/WorkerThread.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "engine/storage/FileUtils.h"
+
+namespace engine {
+namespace {
+WorkerThread& pngWriter() {
+    // Built first, so destroyed after the writer, which may still post to it.
+    MainThreadQueue::shared();
+    static WorkerThread writer;
+    return writer;
+}
+
+bool writePng(SDL_Surface* surface, const std::string& path) {
+    std::string temporary = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
+    if (IMG_SavePNG(surface, temporary.c_str()) != 0) {
+        log("render texture: cannot write %s: %s", path.c_str(), IMG_GetError());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        log("render texture: cannot move the image into %s", path.c_str());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+RefPtr<RenderTexture> RenderTexture::create(int width, int height, float pixelsPerPoint) {
+    if (width <= 0 || height <= 0 || !(pixelsPerPoint > 0.f)) {
+        log("render texture: invalid size %dx%d at %g pixels per point", width, height, pixelsPerPoint);
+        return nullptr;
+    }
+    auto rt = make<RenderTexture>();
+    if (!rt->init()) return nullptr;
+    int w = static_cast<int>(std::ceil(static_cast<float>(width) * pixelsPerPoint));
+    int h = static_cast<int>(std::ceil(static_cast<float>(height) * pixelsPerPoint));
+    rt->target_ = SdlRenderer::createSoftware(w, h);
+    if (!rt->target_) return nullptr;
+    rt->pixelsPerPoint_ = pixelsPerPoint;
+    rt->setContentSize({static_cast<float>(width), static_cast<float>(height)});
+    rt->beginWithClear({0, 0, 0, 0});
+    rt->end();
+    return rt;
+}
+
+RenderTexture::RenderTexture() {
+    setAnchorPoint({0.5f, 0.5f});
+}
+RenderTexture::~RenderTexture() = default;
+
+void RenderTexture::begin() {
+    beginWithClear({0, 0, 0, 0});
+}
+
+void RenderTexture::beginWithClear(const Color4B& color) {
+    SDL_Surface* surface = target_->getSurface();
+    target_->beginDraw(Rect(0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)),
+                       pixelsPerPoint_);
+    target_->clear(color);
+    drawing_ = true;
+}
+
+void RenderTexture::drawNode(Node* node) {
+    if (!node) return;
+    if (!drawing_) begin();
+    target_->drawNode(*node, DrawState{});
+}
+
+void RenderTexture::end() {
+    if (!drawing_) return;
+    target_->endDraw();
+    drawing_ = false;
+    snapshotStale_ = true;
+}
+
+void RenderTexture::render(Node* node) {
+    begin();
+    drawNode(node);
+    end();
+}
+
+SDL_Surface* RenderTexture::getSurface() const {
+    return target_->getSurface();
+}
+int RenderTexture::getPixelsWide() const {
+    return target_->getSurface()->w;
+}
+int RenderTexture::getPixelsHigh() const {
+    return target_->getSurface()->h;
+}
+
+void RenderTexture::saveToFile(const std::string& name, SaveCallback done) {
+    end();
+    std::string path = name;
+    if (path.empty() || path.front() != '/') path = FileUtils::getInstance().getWritablePath() + name;
+    SDL_Surface* copy = target_->readPixels();
+    if (!copy) {
+        MainThreadQueue::shared().post([done = std::move(done), path] {
+            if (done) done(false, path);
+        });
+        return;
+    }
+    pngWriter().post([copy, path, done = std::move(done)] {
+        bool ok = writePng(copy, path);
+        SDL_FreeSurface(copy);
+        MainThreadQueue::shared().post([done, ok, path] {
+            if (done) done(ok, path);
+        });
+    });
+}
+
+void RenderTexture::waitForPendingSaves() {
+    pngWriter().waitIdle();
+}
+
+void RenderTexture::draw(Renderer& renderer, const DrawState& state) {
+    const Size& size = getContentSize();
+    if (size.empty() || drawing_) return;
+    if (snapshotStale_) {
+        snapshot_ = Texture::createWithSurface(target_->readPixels());
+        snapshotStale_ = false;
+    }
+    if (!snapshot_) return;
+    const AffineTransform& t = state.transform;
+    static constexpr std::array<Vec2, 4> kUvs{Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(1.f, 0.f), Vec2(0.f, 0.f)};
+    renderer.drawQuad(snapshot_.get(),
+                      {t.apply({0.f, 0.f}), t.apply({size.width, 0.f}), t.apply({size.width, size.height}),
+                       t.apply({0.f, size.height})},
+                      kUvs, Color4B(state.color, state.opacity), BlendMode::Alpha);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/scene/Sprite.h"
+
+#include <utility>
+
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+
+namespace engine {
+
+RefPtr<Sprite> Sprite::create() {
+    auto sprite = make<Sprite>();
+    return sprite->init() ? sprite : nullptr;
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& file) {
+    auto sprite = create();
+    if (sprite) sprite->setTexture(file);
+    return sprite;
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& file, const Rect& textureRect) {
+    auto sprite = create(file);
+    if (sprite && sprite->getTexture()) sprite->setTextureRect(textureRect);
+    return sprite;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(Texture* texture) {
+    auto sprite = create();
+    if (sprite) sprite->setTexture(texture);
+    return sprite;
+}
+
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
+Sprite::~Sprite() = default;
+
+void Sprite::setTexture(const std::string& file) {
+    Texture* texture = TextureCache::getInstance().addImage(file);
+    setTexture(texture);
+    textureMissing_ = texture == nullptr;
+}
+
+void Sprite::setTexture(Texture* texture) {
+    texture_ = texture;
+    textureMissing_ = false;
+    if (!texture) {
+        textureSizeInPoints_ = {};
+        setTextureRect({});
+        return;
+    }
+    float factor = Director::getInstance()->getContentScaleFactor();
+    if (factor <= 0.f) factor = 1.f;
+    textureSizeInPoints_ =
+        Size(static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh())) /
+        factor;
+    setTextureRect({Vec2(), textureSizeInPoints_});
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    textureRect_ = rect;
+    Node::setContentSize(rect.size);
+}
+
+void Sprite::draw(Renderer& renderer, const DrawState& state) {
+    if (textureMissing_) return;
+    Size size = texture_ ? textureRect_.size : getContentSize();
+    if (size.empty()) return;
+    const AffineTransform& t = state.transform;
+    std::array<Vec2, 4> corners{t.apply({0.f, 0.f}), t.apply({size.width, 0.f}),
+                                t.apply({size.width, size.height}), t.apply({0.f, size.height})};
+    Color4B color(state.color, state.opacity);
+    if (!texture_) {
+        renderer.drawSolidQuad(corners, color, blend_);
+        return;
+    }
+    float u0 = textureRect_.getMinX() / textureSizeInPoints_.width;
+    float u1 = textureRect_.getMaxX() / textureSizeInPoints_.width;
+    float v0 = textureRect_.getMinY() / textureSizeInPoints_.height;  // top
+    float v1 = textureRect_.getMaxY() / textureSizeInPoints_.height;
+    if (flippedX_) std::swap(u0, u1);
+    if (flippedY_) std::swap(v0, v1);
+    std::array<Vec2, 4> uvs{Vec2(u0, v1), Vec2(u1, v1), Vec2(u1, v0), Vec2(u0, v0)};
+    renderer.drawQuad(texture_.get(), corners, uvs, color, blend_);
+}
+
+}  // namespace engine

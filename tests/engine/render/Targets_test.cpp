@@ -1,0 +1,294 @@
+// Render textures, the colour fade between scenes, the host and the system services.
+
+#include <filesystem>
+
+#include "RenderFixture.h"
+#include "engine/runtime/AppHost.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
+#include "engine/runtime/System.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
+#include "engine/storage/FileUtils.h"
+
+namespace render_test {
+namespace {
+using namespace engine;
+
+TEST_F(RenderTest, RenderTextureSavesAPngWithAlphaAndCallsBack) {
+    FileUtils::getInstance().setWritablePath(dir_.path());
+    auto rt = RenderTexture::create(40, 20);
+    ASSERT_TRUE(rt);
+    auto card = Sprite::create();
+    card->setTextureRect(Rect(0, 0, 20, 10));
+    card->setAnchorPoint({0, 0});
+    card->setColor({255, 0, 0});
+    rt->render(card);
+
+    bool called = false, ok = false;
+    std::string savedPath;
+    rt->saveToFile("snapshot.png", [&](bool success, const std::string& path) {
+        called = true;
+        ok = success;
+        savedPath = path;
+    });
+    RenderTexture::waitForPendingSaves();
+    EXPECT_FALSE(called);  // only on the main thread's queue
+    MainThreadQueue::shared().drain();
+    ASSERT_TRUE(called);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(savedPath, dir_.path() + "snapshot.png");
+
+    SDL_Surface* image = IMG_Load(savedPath.c_str());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->w, 40);
+    EXPECT_EQ(image->h, 20);
+    EXPECT_COLOR_NEAR(readPixel(image, 5, 15), Color4B(255, 0, 0, 255));  // bottom-left corner
+    EXPECT_EQ(readPixel(image, 35, 5).a, 0);                              // cleared to transparent
+    SDL_FreeSurface(image);
+    // Nothing but the image is left in the folder.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.fsPath()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(RenderTest, RenderTextureReportsAFailedSave) {
+    auto rt = RenderTexture::create(4, 4);
+    bool called = false, ok = true;
+    rt->saveToFile(dir_.path() + "no/such/folder/x.png", [&](bool success, const std::string&) {
+        called = true;
+        ok = success;
+    });
+    RenderTexture::waitForPendingSaves();
+    MainThreadQueue::shared().drain();
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(RenderTexture::create(0, 10));
+}
+
+TEST_F(RenderTest, RenderTextureDrawnAsANodeShowsItsContent) {
+    auto rt = RenderTexture::create(100, 100);
+    auto square = LayerColor::create(Color4B(0, 0, 255, 255), 50, 100);
+    rt->render(square);
+    auto scene = newScene();
+    rt->setPosition(50, 50);
+    scene->addChild(rt);
+    draw(scene);
+    EXPECT_COLOR_NEAR(pixel(25, 50), Color4B(0, 0, 255, 255));
+    EXPECT_COLOR_NEAR(pixel(75, 50), kClear);
+}
+
+class CountingScene : public Scene {
+  public:
+    static RefPtr<CountingScene> create() {
+        auto scene = make<CountingScene>();
+        scene->init();
+        return scene;
+    }
+    void onEnter() override {
+        ++enters;
+        Scene::onEnter();
+    }
+    int enters = 0;
+};
+
+TEST_F(RenderTest, TransitionFadeCoversWithTheColourThenRunsTheNextScene) {
+    Director* director = Director::getInstance();
+    auto first = newScene();
+    first->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    director->runWithScene(first);
+    director->mainLoopStep();
+    EXPECT_COLOR_NEAR(pixel(50, 50), Color4B(255, 0, 0, 255));
+
+    auto second = CountingScene::create();
+    second->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    auto fade = TransitionFade::create(1.0f, second, Color3B::white());
+    ASSERT_TRUE(fade);
+    director->replaceScene(fade);
+    // Halfway: all white.
+    for (int i = 0; i < 30; ++i) director->mainLoopStep();
+    EXPECT_EQ(director->getRunningScene(), fade.get());
+    EXPECT_GT(pixel(50, 50).g, 240);
+    // Three quarters: the blue scene shows through the fading white and has entered once.
+    for (int i = 0; i < 15; ++i) director->mainLoopStep();
+    Color4B mid = pixel(50, 50);
+    EXPECT_GT(mid.b, 250);
+    EXPECT_GT(mid.r, 60);
+    EXPECT_LT(mid.r, 200);
+    EXPECT_EQ(second->enters, 1);
+    for (int i = 0; i < 17; ++i) director->mainLoopStep();
+    EXPECT_EQ(director->getRunningScene(), second.get());
+    EXPECT_TRUE(second->isRunning());
+    EXPECT_EQ(second->enters, 1);
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_COLOR_NEAR(pixel(50, 50), Color4B(0, 0, 255, 255));
+    EXPECT_FALSE(TransitionFade::create(1.f, nullptr));
+}
+
+TEST_F(RenderTest, DirectorTornDownDuringAFadeExitsBothScenes) {
+    Director* director = Director::getInstance();
+    director->runWithScene(newScene());
+    director->mainLoopStep();
+    auto next = CountingScene::create();
+    director->replaceScene(TransitionFade::create(1.f, next));
+    for (int i = 0; i < 40; ++i) director->mainLoopStep();
+    EXPECT_TRUE(next->isRunning());
+    Director::destroyInstance();
+    EXPECT_FALSE(next->isRunning());
+}
+
+TEST(HostTest, HeadlessRunStepsFramesAndWritesTheScreenshot) {
+    testing_support::TempDir dir;
+    AppHostOptions options;
+    options.headless = true;
+    options.width = 90;
+    options.height = 160;
+    options.frameLimit = 5;
+    options.screenshotPath = dir.path() + "shot.png";
+    {
+        AppHost host(options);
+        ASSERT_TRUE(host.init());
+        Director* director = Director::getInstance();
+        EXPECT_EQ(director->getFrameSize(), Size(90, 160));
+        director->setClearColor({0, 255, 0, 255});
+        director->runWithScene(Scene::create());
+        uint64_t hooked = 0;
+        host.setFrameHook([&](uint64_t frame) { hooked = frame; });
+        EXPECT_EQ(host.run(), 0);
+        EXPECT_EQ(host.getFramesRun(), 5u);
+        EXPECT_EQ(hooked, 5u);
+        EXPECT_EQ(director->getTotalFrames(), 5u);
+    }
+    SDL_Surface* shot = IMG_Load(options.screenshotPath.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 90);
+    EXPECT_COLOR_NEAR(readPixel(shot, 45, 80), Color4B(0, 255, 0, 255));
+    SDL_FreeSurface(shot);
+    Director::destroyInstance();
+}
+
+TEST(HostTest, InjectedTouchesArriveInDesignPointsAndBackgroundStopsTheLoop) {
+    AppHostOptions options;
+    options.headless = true;
+    options.width = 200;
+    options.height = 100;
+    AppHost host(options);
+    ASSERT_TRUE(host.init());
+    Director* director = Director::getInstance();
+    director->setDesignResolutionSize(100, 100, ResolutionPolicy::ShowAll);  // viewport x 50..150
+    auto scene = Scene::create();
+    director->runWithScene(scene);
+    host.runOneFrame();
+
+    std::vector<std::string> seen;
+    auto listener = EventListenerTouchOneByOne::create();
+    auto record = [&](const char* what, Touch* t) {
+        seen.push_back(std::string(what) + std::to_string(t->getId()) + "@" +
+                       std::to_string(static_cast<int>(std::lround(t->getLocation().x))) + "," +
+                       std::to_string(static_cast<int>(std::lround(t->getLocation().y))));
+    };
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        record("began", t);
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t, Event*) { record("moved", t); };
+    listener->onTouchEnded = [&](Touch* t, Event*) { record("ended", t); };
+    director->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, scene);
+    int backs = 0;
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](KeyCode key, Event*) { backs += key == KeyCode::Back; };
+    director->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, scene);
+
+    host.injectTouchDown(0, {60, 90});  // design (10, 10)
+    host.injectTouchMove(0, {100, 50});
+    host.injectTouchUp(0, {100, 50});
+    host.injectTap({150, 0});
+    host.injectKeyBack();
+    EXPECT_EQ(seen, (std::vector<std::string>{"began0@10,10", "moved0@50,50", "ended0@50,50",
+                                              "began0@100,100", "ended0@100,100"}));
+    EXPECT_EQ(backs, 1);
+
+    int background = 0, foreground = 0;
+    host.setBackgroundCallback([&] { ++background; });
+    host.setForegroundCallback([&] { ++foreground; });
+    host.enterBackground();
+    host.enterBackground();
+    EXPECT_FALSE(director->isAnimating());
+    uint64_t frames = director->getTotalFrames();
+    host.runOneFrame();
+    EXPECT_EQ(director->getTotalFrames(), frames);
+    host.enterForeground();
+    EXPECT_TRUE(director->isAnimating());
+    EXPECT_EQ(background, 1);
+    EXPECT_EQ(foreground, 1);
+    Director::destroyInstance();
+}
+
+TEST(HostTest, WindowAndHeadlessFramesDrawTheSamePixels) {
+    // SDL's dummy video driver gives a window with a software back buffer.
+    auto drawOnce = [](bool headless) {
+        AppHostOptions options;
+        options.headless = headless;
+        options.width = 60;
+        options.height = 80;
+        AppHost host(options);
+        std::vector<uint32_t> pixels;
+        if (!host.init()) return pixels;
+        Director* director = Director::getInstance();
+        director->setClearColor({20, 40, 60, 255});
+        auto scene = Scene::create();
+        auto sprite = Sprite::create();
+        sprite->setTextureRect(Rect(0, 0, 30, 20));
+        sprite->setRotation(30);
+        sprite->setOpacity(150);
+        sprite->setPosition(30, 40);
+        scene->addChild(sprite);
+        director->runWithScene(scene);
+        director->setRenderer(nullptr);
+        director->mainLoopStep();
+        SdlRenderer* renderer = host.getRenderer();
+        renderer->beginDraw(director->getViewportRect(), director->getViewScale());
+        renderer->clear(director->getClearColor());
+        renderer->drawNode(*scene, DrawState{});
+        renderer->endDraw();
+        SDL_Surface* frame = renderer->readPixels();
+        for (int y = 0; y < frame->h; ++y)
+            for (int x = 0; x < frame->w; ++x) {
+                Color4B c = readPixel(frame, x, y);
+                pixels.push_back((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+            }
+        SDL_FreeSurface(frame);
+        Director::destroyInstance();
+        return pixels;
+    };
+    auto window = drawOnce(false);
+    if (window.empty()) GTEST_SKIP() << "no window on this video driver";
+    EXPECT_EQ(window, drawOnce(true));
+}
+
+TEST(SystemTest, OnlyHttpAddressesAreOpened) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    for (Case c : {Case{"https://example.org/page?a=1", true}, Case{"HTTP://example.org", true},
+                   Case{"http://", false}, Case{"javascript:alert(1)", false},
+                   Case{"file:///etc/passwd", false}, Case{"https://x.org/a b", false},
+                   Case{"https://x.org/\n--x", false}, Case{"", false}, Case{"-https://x.org", false}}) {
+        EXPECT_EQ(System::isOpenableUrl(c.url), c.ok) << c.url;
+    }
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(System::openURL("file:///etc/passwd"));
+    EXPECT_TRUE(System::openURL("https://example.org"));  // headless: logged, nothing started
+    System::showMessageBox("Warning", "Please check your\ninternet connection");
+    setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find("Warning"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace render_test

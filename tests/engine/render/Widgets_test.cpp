@@ -1,0 +1,202 @@
+// Progress bars, parallax nodes and labels.
+
+#include "RenderFixture.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParallaxNode.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+
+namespace render_test {
+namespace {
+using namespace engine;
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+TEST_F(RenderTest, ProgressTimerAtHalfFillsTheLeftHalf) {
+    auto scene = newScene();
+    auto bar = Sprite::create();
+    bar->setTextureRect(Rect(0, 0, 80, 10));
+    bar->setColor({0, 255, 0});
+    auto timer = ProgressTimer::create(bar);
+    timer->setPosition(50, 50);  // x 10..90
+    timer->setPercentage(50);
+    scene->addChild(timer);
+    draw(scene);
+    EXPECT_COLOR_NEAR(pixel(12, 50), Color4B(0, 255, 0, 255));
+    EXPECT_COLOR_NEAR(pixel(48, 50), Color4B(0, 255, 0, 255));
+    EXPECT_COLOR_NEAR(pixel(52, 50), kClear);
+    EXPECT_COLOR_NEAR(pixel(88, 50), kClear);
+}
+
+TEST_F(RenderTest, ProgressTimerShowsTheLeftPartOfItsImage) {
+    std::string file = writeImage("bar.png", 40, 10, {255, 0, 0, 255}, {0, 0, 255, 255});
+    auto scene = newScene();
+    auto timer = ProgressTimer::create(Sprite::create(file));
+    timer->setPosition(50, 50);  // x 30..70
+    timer->setPercentage(75);    // up to x 60: red, then blue from 50 to 60
+    scene->addChild(timer);
+    draw(scene);
+    EXPECT_COLOR_NEAR(pixel(35, 50), Color4B(255, 0, 0, 255));
+    EXPECT_COLOR_NEAR(pixel(55, 50), Color4B(0, 0, 255, 255));
+    EXPECT_COLOR_NEAR(pixel(65, 50), kClear);
+}
+
+TEST(ProgressTimerFraction, PercentageIsClampedAndMapsToTheLeftPart) {
+    auto timer = ProgressTimer::create(Sprite::create());
+    struct Case {
+        float percent;
+        float width;
+    };
+    for (Case c : {Case{0, 0}, Case{25, 0.25f}, Case{100, 1}, Case{150, 1}, Case{-5, 0}}) {
+        timer->setPercentage(c.percent);
+        Rect part = timer->getVisibleFraction();
+        EXPECT_FLOAT_EQ(part.getMinX(), 0.f) << c.percent;
+        EXPECT_FLOAT_EQ(part.size.width, c.width) << c.percent;
+        EXPECT_FLOAT_EQ(part.size.height, 1.f) << c.percent;
+    }
+    Director::destroyInstance();
+}
+
+TEST(ParallaxNodeTest, ChildrenFollowTheNodeByTheirRatio) {
+    auto parallax = ParallaxNode::create();
+    struct Case {
+        Vec2 ratio;
+        Vec2 offset;
+    };
+    const Case cases[] = {{{0.f, 0.f}, {10.f, 20.f}},
+                          {{0.5f, 0.f}, {0.f, 0.f}},
+                          {{1.f, 1.f}, {5.f, 5.f}},
+                          {{1.2f, 0.f}, {0.f, 0.f}}};
+    std::vector<Node*> children;
+    for (const Case& c : cases) {
+        auto child = Node::create();
+        parallax->addChild(child, 1, c.ratio, c.offset);
+        children.push_back(child);
+    }
+    for (Vec2 position : {Vec2(0, 0), Vec2(100, 40), Vec2(-250, 0)}) {
+        parallax->setPosition(position);
+        parallax->updateChildPositions();
+        for (size_t i = 0; i < children.size(); ++i) {
+            // In the parallax node's parent space: offset + position × ratio.
+            Vec2 inParent = parallax->getPosition() + children[i]->getPosition();
+            EXPECT_NEAR(inParent.x, cases[i].offset.x + position.x * cases[i].ratio.x, 1e-3) << i;
+            EXPECT_NEAR(inParent.y, cases[i].offset.y + position.y * cases[i].ratio.y, 1e-3) << i;
+        }
+    }
+    parallax->removeChild(children[0]);
+    parallax->setPosition(1, 1);
+    parallax->updateChildPositions();  // the removed child's record went with it
+    EXPECT_EQ(parallax->getChildrenCount(), 3u);
+    Director::destroyInstance();
+}
+
+TEST_F(RenderTest, ParallaxPlacesChildrenWhenDrawn) {
+    auto scene = newScene();
+    auto parallax = ParallaxNode::create();
+    auto still = Sprite::create();
+    still->setTextureRect(Rect(0, 0, 10, 10));
+    parallax->addChild(still, 0, Vec2(0, 0), Vec2(50, 50));
+    scene->addChild(parallax);
+    parallax->setPosition(30, 0);
+    draw(scene);
+    EXPECT_COLOR_NEAR(pixel(50, 50), Color4B(255, 255, 255, 255));  // ratio 0: stays at its offset
+}
+
+TEST_F(RenderTest, LabelDrawsItsTextInsideItsBounds) {
+    auto scene = newScene();
+    auto label = Label::createWithTTF("Hi", kFont, 30);
+    ASSERT_TRUE(label);
+    label->setPosition(50, 50);
+    label->setColor({255, 0, 0});
+    scene->addChild(label);
+    Size size = label->getContentSize();
+    EXPECT_GT(size.width, 20);
+    EXPECT_GT(size.height, 25);
+    draw(scene);
+    int inside = 0, outside = 0;
+    int left = static_cast<int>(50 - size.width / 2), right = static_cast<int>(50 + size.width / 2);
+    int top = static_cast<int>(50 - size.height / 2), bottom = static_cast<int>(50 + size.height / 2);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            Color4B p = pixel(x, y);
+            if (p == kClear) continue;
+            bool in = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
+            (in ? inside : outside)++;
+            if (in && p.r > 200) {
+                EXPECT_LT(p.g, 60);  // red text
+            }
+        }
+    }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, LabelRasterisesOnlyWhenItsTextChanges) {
+    auto label = Label::createWithTTF("12", kFont, 20);
+    unsigned first = label->getRasterCount();
+    float narrow = label->getContentSize().width;
+    label->setString("12");
+    EXPECT_EQ(label->getRasterCount(), first);
+    auto scene = newScene();
+    scene->addChild(label);
+    draw(scene);
+    draw(scene);
+    EXPECT_EQ(label->getRasterCount(), first);
+    label->setString("12345");
+    EXPECT_EQ(label->getRasterCount(), first + 1);
+    EXPECT_GT(label->getContentSize().width, narrow * 2);
+}
+
+TEST_F(RenderTest, LabelWrapsAndAlignsInItsDimensions) {
+    auto one = Label::createWithTTF("word", kFont, 20);
+    float lineHeight = one->getContentSize().height;
+    auto wrapped = Label::createWithTTF("word word word", kFont, 20, Size(60, 0), TextHAlignment::Center);
+    EXPECT_FLOAT_EQ(wrapped->getContentSize().width, 60);
+    EXPECT_NEAR(wrapped->getContentSize().height, 3 * lineHeight, 1.0);
+    auto twoLines = Label::createWithTTF("a\nb", kFont, 20);
+    EXPECT_NEAR(twoLines->getContentSize().height, 2 * lineHeight, 1.0);
+
+    // Right-aligned text in a wide box leaves the box's left part empty.
+    auto scene = newScene();
+    auto right = Label::createWithTTF("I", kFont, 20, Size(100, 30), TextHAlignment::Right);
+    right->setAnchorPoint({0, 0});
+    scene->addChild(right);
+    draw(scene);
+    int leftInk = 0, rightInk = 0;
+    for (int y = 70; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (!(pixel(x, y) == kClear)) (x < 50 ? leftInk : rightInk)++;
+    EXPECT_EQ(leftInk, 0);
+    EXPECT_GT(rightInk, 0);
+}
+
+TEST_F(RenderTest, LabelWithAMissingFontIsEmpty) {
+    captureLog();
+    auto label = Label::createWithTTF("text", "fonts/none.ttf", 20);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getContentSize(), Size());
+    auto scene = newScene();
+    scene->addChild(label);
+    draw(scene);
+    EXPECT_FALSE(logLines_.empty());
+}
+
+TEST_F(RenderTest, LabelKeepsItsSizeAndStaysSharpOnADenserFrame) {
+    makeFrame(200, 200);
+    Director::getInstance()->setDesignResolutionSize(100, 100, ResolutionPolicy::ShowAll);  // 2 px per point
+    auto label = Label::createWithTTF("Hi", kFont, 30);
+    Size atCreation = label->getContentSize();
+    auto scene = newScene();
+    label->setPosition(50, 50);
+    scene->addChild(label);
+    draw(scene);
+    EXPECT_EQ(label->getContentSize(), atCreation);
+    int ink = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (!(pixel(x, y) == kClear)) ++ink;
+    EXPECT_GT(ink, 160);
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,1 @@
+set(FILES main.cpp Sprite_test.cpp ClippingNode_test.cpp Widgets_test.cpp Targets_test.cpp)
