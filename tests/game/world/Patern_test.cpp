@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Screenshots.h"
+
 #include "app/SpaceDirector.h"
 #include "engine/base/Random.h"
 #include "engine/render/SdlRenderer.h"
@@ -460,8 +462,8 @@ TEST_F(PaternTest, TheSameSeedBuildsTheSamePattern) {
     EXPECT_NE(build(42), build(43));
 }
 
-// A headless picture of every layout, for looking at them: pattern_sheet.png in the working
-// folder (ctest runs in the build's tests folder).
+// A headless picture of every layout, for looking at them: screenshots/pattern_sheet.png in the build
+// folder.
 TEST_F(PaternTest, SheetOfEveryLayoutRendersHeadless) {
     constexpr int kWidth = 1080, kHeight = 1920;
     auto renderer = engine::SdlRenderer::createSoftware(kWidth, kHeight);
@@ -511,7 +513,7 @@ TEST_F(PaternTest, SheetOfEveryLayoutRendersHeadless) {
     director->mainLoopStep();                               // switches to the scene
     for (int n = 0; n < 30; ++n) director->mainLoopStep();  // animations past their start delays
     renderer->drawFrame(*scene);
-    EXPECT_TRUE(renderer->saveFrameToPng("pattern_sheet.png"));
+    EXPECT_TRUE(renderer->saveFrameToPng(testing_support::screenshotPath("pattern_sheet.png")));
     director->setRenderer(nullptr);
     engine::Director::destroyInstance();
     engine::MainThreadQueue::shared().drain();
