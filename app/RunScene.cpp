@@ -1,29 +1,112 @@
 #include "app/RunScene.h"
 
-#include "app/SpaceDirector.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/actions/Sequence.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
+#include "game/hub/Game.h"
+#include "game/screens/CoinsAmmountSprite.h"
+#include "game/screens/HudLayer.h"
+#include "game/world/Gameplay.h"
+#include "platform/Plugins.h"
 
 using namespace engine;
 
 RefPtr<Scene> RunScene::createScene() {
-    auto scene = make<RunScene>();
-    return scene->initWithPhysics() ? RefPtr<Scene>(scene) : nullptr;
+    auto scene = Scene::createWithPhysics();
+    auto layer = RunScene::create();
+    if (!scene || !layer) return scene;
+    layer->prepare(*scene);
+    scene->addChild(layer);
+    return scene;
 }
 
-bool RunScene::init() {
-    if (!Scene::init()) return false;
-    const Size size = getContentSize();
-    auto floor = Sprite::create("gameplay/pattern.png");
-    if (floor->getContentSize().width > 0.f) floor->setScale(size.width / floor->getContentSize().width);
-    floor->setPosition(size.width * 0.5f, size.height * 0.5f);
-    addChild(floor);
+RefPtr<RunScene> RunScene::create() {
+    auto layer = make<RunScene>();
+    return layer->init() ? layer : nullptr;
+}
 
-    float fontSize = SpaceDirector::getInstance()->getScaledFontSize(40.f);
-    if (auto title = Label::createWithTTF("Poseling Dash", "fonts/Odin Rounded - Bold.otf", fontSize)) {
-        title->setColor({60, 60, 60});
-        title->setPosition(size.width * 0.5f, size.height * 0.6f);
-        addChild(title);
+RunScene::~RunScene() {
+    if (physicsWorld) physicsWorld->onContactBegin = nullptr;
+}
+
+bool RunScene::init() { return Layer::init(); }
+
+void RunScene::prepare(Scene& scene) {
+    physicsWorld = scene.getPhysicsWorld();
+    physicsWorld->setGravity({0.f, 0.f});
+    physicsWorld->setSpeed(8.f);
+    physicsWorld->setSubsteps(8);
+
+    auto play = Gameplay::create();
+    play->setPhysicsWorld(physicsWorld);
+    play->setDelegate(this);
+    addChild(play);
+    gameplay = play;
+    physicsWorld->onContactBegin = [this](PhysicsContact& contact) {
+        return gameplay ? gameplay->onContactBegin(contact) : false;
+    };
+
+    // Every touch no layer above takes goes to the play layer (or, after the run, restarts).
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+
+    auto heads = HudLayer::create();
+    addChild(heads);
+    hud = heads;
+    gameplay->setHud(hud);
+
+    const Size size = getContentSize();
+    auto counter = CoinsAmmountSprite::createWithHeight(size.height * 0.035f);
+    counter->setAnchorPoint({0.5f, 0.5f});
+    counter->setPosition(size.width - size.width * 0.05f - counter->getContentSize().width * 0.5f,
+                         size.height * 0.96f);
+    counter->setTouchAreaScale(2.f);
+    addChild(counter, 10);
+    coinsCounter = counter;
+    hud->setCoinsCounter(coinsCounter);
+    hud->refresh_coins(0.f);
+}
+
+void RunScene::onExit() {
+    // The world outlives this layer by a moment during a fade: it must not call back into it.
+    if (physicsWorld) physicsWorld->onContactBegin = nullptr;
+    Layer::onExit();
+}
+
+bool RunScene::onTouchBegan(Touch* touch, Event* event) {
+    if (restartArmed) {
+        restart();
+        return true;
     }
-    return true;
+    if (!gameplay || gameplay->getOver()) return true;
+    return gameplay->onTouchBegan(touch, event);
+}
+
+void RunScene::gameplay_start() {
+    hud->animateGameStart();
+    coinsCounter->fade_in(0.3f, 0.f);
+}
+
+void RunScene::gameplay_gameover(int /*score*/) {
+    if (Label* label = coinsCounter->getCoinsLabel()) label->setColor({255, 255, 255});
+    runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([this] {
+                                    hud->show_spotlight(gameplay->getCrashPoint());
+                                })}));
+    runAction(Sequence::create({DelayTime::create(kRestartDelay), CallFunc::create([this] { restartArmed = true; })}));
+    Game::getInstance()->setGameoverCount(Game::getInstance()->getGameoverCount() + 1);
+    if (Game::getScore() > 0) platform::Plugins::gameServices().submitScore("poseling_highscore", Game::getScore());
+}
+
+void RunScene::restart() {
+    if (restarting) return;
+    restarting = true;
+    Director::getInstance()->replaceScene(TransitionFade::create(kRestartFade, createScene(), {247, 243, 83}));
 }

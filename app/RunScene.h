@@ -1,11 +1,52 @@
 #pragma once
-// The scene that follows the splash until the hub scene of the game takes its place: the
-// office floor under the game's title.
+// The scene that follows the splash until the game's hub scene takes its place: one run of
+// the play layer under the HUD and the coin counter. It is the play layer's delegate; after
+// the crash a tap fades to a fresh scene for the next run.
 
+#include "engine/runtime/EventListener.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "game/world/GameplayDelegate.h"
 
-class RunScene : public engine::Scene {
+class CoinsAmmountSprite;
+class Gameplay;
+class HudLayer;
+namespace engine {
+class PhysicsWorld;
+}
+
+class RunScene : public engine::Layer, public GameplayDelegate {
 public:
+    // A physics scene holding a prepared RunScene.
     static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<RunScene> create();
+    ~RunScene() override;
+
     bool init() override;
+    void onExit() override;
+
+    void gameplay_start() override;
+    void gameplay_gameover(int score) override;
+
+    Gameplay* getGameplay() const { return gameplay; }
+    HudLayer* getHud() const { return hud; }
+    bool isWaitingForRestart() const { return restartArmed; }
+
+    // Seconds after the crash before a tap restarts, so the tap that ends a run by mistake
+    // does not skip the game-over picture.
+    static constexpr float kRestartDelay = 1.f;
+    static constexpr float kRestartFade = 0.5f;
+
+private:
+    void prepare(engine::Scene& scene);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void restart();
+
+    // Children of this layer; not owned here.
+    Gameplay* gameplay = nullptr;
+    HudLayer* hud = nullptr;
+    CoinsAmmountSprite* coinsCounter = nullptr;
+    engine::PhysicsWorld* physicsWorld = nullptr;
+    bool restartArmed = false;
+    bool restarting = false;
 };

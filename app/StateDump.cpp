@@ -13,6 +13,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "game/hub/PlayerState.h"
+#include "game/world/Gameplay.h"
+#include "game/world/GameplayState.h"
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -50,6 +52,14 @@ void writeScene(Writer& w) {
     w.EndArray();
 }
 
+// The play layer of the running scene, wherever the scene keeps it.
+const Gameplay* findGameplay(const engine::Node& node) {
+    if (auto* gameplay = dynamic_cast<const Gameplay*>(&node)) return gameplay;
+    for (const auto& child : node.getChildren())
+        if (const Gameplay* found = findGameplay(*child)) return found;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string StateDump::write(long frame) {
@@ -79,6 +89,9 @@ std::string StateDump::write(long frame) {
     w.Double(space->getPhysicsParserPtmFactor());
     writeScene(w);
     writePlayerState(readPlayerState(), w);
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+        if (const Gameplay* gameplay = findGameplay(*scene)) writeRunState(*gameplay, w);
+    }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
