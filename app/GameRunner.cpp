@@ -10,7 +10,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
@@ -34,6 +37,10 @@ GameRunner::GameRunner(RunnerOptions options) : options_(std::move(options)) {}
 
 GameRunner::~GameRunner() {
     if (host_ && !host_->isHeadless()) saveWindowPlacement();
+    // Work still in flight calls back into the game: let it land while everything exists.
+    TextureCache::getInstance().waitForAsyncDecodes();
+    RenderTexture::waitForPendingSaves();
+    MainThreadQueue::shared().drain();
     // Scenes first, while the services they call still exist; the stores last, flushed.
     Director::destroyInstance();
     shutdownNativeApplication();

@@ -31,9 +31,7 @@ RefPtr<RunScene> RunScene::create() {
     return layer->init() ? layer : nullptr;
 }
 
-RunScene::~RunScene() {
-    if (physicsWorld) physicsWorld->onContactBegin = nullptr;
-}
+RunScene::~RunScene() = default;
 
 bool RunScene::init() { return Layer::init(); }
 
@@ -79,6 +77,12 @@ void RunScene::onExit() {
     // The world outlives this layer by a moment during a fade: it must not call back into it.
     if (physicsWorld) physicsWorld->onContactBegin = nullptr;
     Layer::onExit();
+}
+
+void RunScene::cleanup() {
+    if (physicsWorld) physicsWorld->onContactBegin = nullptr;
+    physicsWorld = nullptr;
+    Layer::cleanup();
 }
 
 bool RunScene::onTouchBegan(Touch* touch, Event* event) {

@@ -24,6 +24,7 @@ public:
 
     bool init() override;
     void onExit() override;
+    void cleanup() override;
 
     void gameplay_start() override;
     void gameplay_gameover(int score) override;

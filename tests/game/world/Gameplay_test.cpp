@@ -616,11 +616,13 @@ TEST_F(GameplayTest, TrailDotsDropEveryEighthFrameWhereThePlayerWas) {
     EXPECT_GT(dots[0]->getBoundingBox().size.width, 0.3f * playerWidth() * (1.f - 1.5f / 39.f));
     EXPECT_FLOAT_EQ(gameplay->getTrailTimer(), 0.f);
 
-    // It shrinks away within 0.65 s and is gone; the next ones keep coming.
+    // It shrinks away within 0.65 s and is gone; the next ones keep coming. Held here so its
+    // memory cannot be reused by a later dot and fool the check.
+    engine::RefPtr<engine::Sprite> first = dots[0];
     frames(40);
     const auto later = childSprites(*container(), "gameplay_elements/circle.png", 8);
     EXPECT_EQ(later.size(), 5u);
-    EXPECT_EQ(std::find(later.begin(), later.end(), dots[0]), later.end());
+    EXPECT_EQ(first->getParent(), nullptr);
 
     gameplay->enable_speed_mode();
     frames(8);
