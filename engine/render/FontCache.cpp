@@ -36,4 +36,24 @@ TTF_Font* FontCache::getFont(const std::string& fullPath, int pixelSize) {
     return font;
 }
 
+const FontCache::RenderedText* FontCache::findRenderedText(const std::string& key) {
+    auto it = renderedIndex_.find(key);
+    if (it == renderedIndex_.end()) return nullptr;
+    renderedText_.splice(renderedText_.begin(), renderedText_, it->second);
+    return &it->second->second;
+}
+
+void FontCache::storeRenderedText(const std::string& key, RenderedText text) {
+    if (auto it = renderedIndex_.find(key); it != renderedIndex_.end()) {
+        renderedText_.erase(it->second);
+        renderedIndex_.erase(it);
+    }
+    renderedText_.emplace_front(key, std::move(text));
+    renderedIndex_[key] = renderedText_.begin();
+    if (renderedText_.size() > kRenderedTextCapacity) {
+        renderedIndex_.erase(renderedText_.back().first);
+        renderedText_.pop_back();
+    }
+}
+
 }  // namespace engine

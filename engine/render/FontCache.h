@@ -3,9 +3,14 @@
 
 #include <SDL_ttf.h>
 
+#include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
+
+#include "engine/base/Ref.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -19,10 +24,23 @@ class FontCache {
     // The face of `fullPath` at `pixelSize` (at least 1), or none after one log line.
     TTF_Font* getFont(const std::string& fullPath, int pixelSize);
 
+    // Rendered text blocks by a key that names everything that shapes them, so labels that
+    // show the same text again ("+1", a score seen before) skip the rasteriser. Holds the
+    // most recently used few; a texture stays valid while a label holds it.
+    struct RenderedText {
+        RefPtr<Texture> texture;
+        int width = 0, height = 0;  // pixels of the block
+    };
+    const RenderedText* findRenderedText(const std::string& key);
+    void storeRenderedText(const std::string& key, RenderedText text);
+    static constexpr size_t kRenderedTextCapacity = 64;
+
   private:
     FontCache();
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> reported_;
+    std::list<std::pair<std::string, RenderedText>> renderedText_;  // most recent first
+    std::unordered_map<std::string, decltype(renderedText_)::iterator> renderedIndex_;
     bool ready_ = false;
 };
 

@@ -138,6 +138,17 @@ void Label::rasterize(float density, bool keepSize) {
         return;
     }
     int wrapWidth = static_cast<int>(std::lround(dimensions_.width * density));
+    int pixelSize = static_cast<int>(std::lround(fontSize_ * density));
+    const std::string cacheKey = fontPath_ + '\n' + std::to_string(pixelSize) + '\n' + std::to_string(wrapWidth) +
+                                 '\n' + std::to_string(std::lround(dimensions_.height * density)) + '\n' +
+                                 std::to_string(static_cast<int>(hAlignment_)) +
+                                 std::to_string(static_cast<int>(vAlignment_)) + '\n' + text_;
+    if (const auto* cached = FontCache::getInstance().findRenderedText(cacheKey)) {
+        if (!keepSize)
+            setContentSize(Size(static_cast<float>(cached->width), static_cast<float>(cached->height)) / density);
+        texture_ = cached->texture;
+        return;
+    }
     std::vector<std::string> lines =
         text_.empty() ? std::vector<std::string>{} : splitLines(font, text_, wrapWidth);
     int lineSkip = std::max(1, TTF_FontLineSkip(font));
@@ -172,6 +183,7 @@ void Label::rasterize(float density, bool keepSize) {
         SDL_FreeSurface(rendered);
     }
     texture_ = Texture::createWithSurface(block);
+    if (texture_) FontCache::getInstance().storeRenderedText(cacheKey, {texture_, width, height});
 }
 
 void Label::draw(Renderer& renderer, const DrawState& state) {
