@@ -253,7 +253,9 @@ def images():
     yield "tutorial/tutorial_floor.png", doc(600, 600, tf, radial("g", [(0, "#74c0fc", 0.8), (1, "#74c0fc", 0)]))
     crash = poly(star(200, 200, 190, 110, 10), "#ff6b6b", sw=12) + text(200, 200, "OOPS!", 80, fill=WHITE, stroke=OUTLINE, sw=10)
     yield "universal/crash_sign.png", doc(400, 400, crash)
-    yield "universal/game_over_spotlight.png", doc(600, 600, circle(300, 300, 300, "url(#g)", stroke=None), radial("g", [(0, WHITE, 0.9), (0.6, WHITE, 0.4), (1, WHITE, 0)]))
+    # Laid over the square hole of the game-over spotlight, with the dark sheet's opacity: its
+    # dark corners and clear middle turn the square into a round spot with a soft edge.
+    yield "universal/game_over_spotlight.png", doc(600, 600, rect(0, 0, 600, 600, "url(#g)", stroke=None), radial("g", [(0, "#000000", 0), (0.78, "#000000", 0), (1, "#000000", 1)]))
     yield "universal/logo.png", logo(1400, 420, "POSELING DASH", "film them all!", colour="#ff922b")
     yield "universal/ring.png", doc(200, 200, circle(100, 100, 88, "none", stroke=WHITE, sw=18))
     hand = (path("M150,70 q0,-30 24,-30 q24,0 24,30 v80 q30,-10 46,10 q24,-6 36,16 q26,-4 30,24 v60 q0,70 -60,100 h-80 q-30,-20 -60,-80 l-30,-60 q0,-24 30,-16 l40,40 z", "#ffe0c2", sw=10)
