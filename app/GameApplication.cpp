@@ -34,19 +34,26 @@ struct SpineEntry {
     const char* name;
 };
 constexpr SpineEntry kSpinePreloads[] = {
-    {"spine/cactus/", "skeleton"},         {"spine/chair/", "chair"},
-    {"spine/copy_machine/", "Copy_mashine"}, {"spine/pc_table/", "Table_computer"},
-    {"spine/planshet/", "planshet"},       {"spine/plant/", "plant"},
-    {"spine/plant_2/", "plant_2"},         {"spine/projector/", "projector"},
-    {"spine/smoke/", "smoke"},             {"spine/sparks/", "sparks"},
-    {"spine/water_tank/", "water_tank"},   {"spine/fast_rorward/", "fast_forward"},
-    {"spine/tutorial/", "tutorial"},       {"spine/energy/", "energy"},
+    {"spine/cactus/", "skeleton"},
+    {"spine/chair/", "chair"},
+    {"spine/copy_machine/", "Copy_mashine"},
+    {"spine/pc_table/", "Table_computer"},
+    {"spine/planshet/", "planshet"},
+    {"spine/plant/", "plant"},
+    {"spine/plant_2/", "plant_2"},
+    {"spine/projector/", "projector"},
+    {"spine/smoke/", "smoke"},
+    {"spine/sparks/", "sparks"},
+    {"spine/water_tank/", "water_tank"},
+    {"spine/fast_rorward/", "fast_forward"},
+    {"spine/tutorial/", "tutorial"},
+    {"spine/energy/", "energy"},
     {"spine/coin/", "coin"},
 };
 
 constexpr const char* kFixedTextures[] = {
-    "coins/coin_blur.png",         "universal/crash_sign.png", "universal/game_over_spotlight.png",
-    "universal/ring.png",          "tutorial/tutorial_floor.png", "gift/background.png",
+    "coins/coin_blur.png", "universal/crash_sign.png",    "universal/game_over_spotlight.png",
+    "universal/ring.png",  "tutorial/tutorial_floor.png", "gift/background.png",
 };
 }  // namespace
 
@@ -56,12 +63,16 @@ GameApplication* startNativeApplication() {
     return applicationSlot().get();
 }
 
-void shutdownNativeApplication() { applicationSlot().reset(); }
+void shutdownNativeApplication() {
+    applicationSlot().reset();
+}
 
 GameApplication::GameApplication() : hubSceneFactory_([] { return RunScene::createScene(); }) {}
 GameApplication::~GameApplication() = default;
 
-void GameApplication::initGLContextAttrs() { setSurfaceAttributes({8, 8, 8, 8, 24, 8}); }
+void GameApplication::initGLContextAttrs() {
+    setSurfaceAttributes({8, 8, 8, 8, 24, 8});
+}
 
 bool GameApplication::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
@@ -79,8 +90,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     // Android: the splash runs first and the rest follows it.
     auto splash = PreloadScreen::createScene();
     director->runWithScene(splash);
-    splash->runAction(Sequence::create({DelayTime::create(kSplashSeconds),
-                                        CallFunc::create([this] { didFinishLaunchingSplashScreen(); })}));
+    splash->runAction(Sequence::create(
+        {DelayTime::create(kSplashSeconds), CallFunc::create([this] { didFinishLaunchingSplashScreen(); })}));
 
     Game::addSession(1);
     return true;
@@ -96,9 +107,14 @@ void GameApplication::didFinishLaunchingSplashScreen() {
     auto space = SpaceDirector::getInstance();
     float physicsScale = Director::getInstance()->getContentScaleFactor();
     switch (space->getDeviceSizeType()) {
-        case 1: physicsScale *= 4.f; break;
-        case 2: physicsScale *= 2.f; break;
-        default: break;
+        case 1:
+            physicsScale *= 4.f;
+            break;
+        case 2:
+            physicsScale *= 2.f;
+            break;
+        default:
+            break;
     }
     PhysicsShapeCache::getInstance()->addShapesWithFile("physics/camera_fields.plist", physicsScale);
     PhysicsShapeCache::getInstance()->addShapesWithFile("physics/chars.plist", physicsScale);
@@ -128,4 +144,6 @@ void GameApplication::applicationDidEnterBackground() {
     UserDefault::getInstance()->flush();
 }
 
-void GameApplication::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void GameApplication::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}

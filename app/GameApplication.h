@@ -14,7 +14,7 @@ class Texture;
 }  // namespace engine
 
 class GameApplication : public engine::Application {
-public:
+  public:
     // Makes the scene that follows the splash. The game's hub scene by default; the runner
     // and tests may replace it.
     using HubSceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
@@ -35,7 +35,7 @@ public:
 
     static constexpr float kSplashSeconds = 2.f;
 
-private:
+  private:
     HubSceneFactory hubSceneFactory_;
 };
 

@@ -59,7 +59,8 @@ GameRunner::~GameRunner() {
 
 bool GameRunner::boot(std::string& error) {
     FileUtils& files = FileUtils::getInstance();
-    files.setContentRoot(options_.contentDir.empty() ? std::string(POSELING_DEFAULT_CONTENT_DIR) : options_.contentDir);
+    files.setContentRoot(options_.contentDir.empty() ? std::string(POSELING_DEFAULT_CONTENT_DIR)
+                                                     : options_.contentDir);
     if (!files.isFileExist(files.getContentRoot() + kPackMarker)) {
         error = "no content pack in " + files.getContentRoot() + " (build it with: cmake --build build)";
         return false;
@@ -121,13 +122,27 @@ void GameRunner::runCommandsDue(long frame) {
 void GameRunner::runCommand(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     switch (c.kind) {
-        case K::Tap: host_->injectTap({c.x, c.y}); break;
-        case K::Down: host_->injectTouchDown(0, {c.x, c.y}); break;
-        case K::Move: host_->injectTouchMove(0, {c.x, c.y}); break;
-        case K::Up: host_->injectTouchUp(0, {c.x, c.y}); break;
-        case K::KeyBack: host_->injectKeyBack(); break;
-        case K::Background: host_->enterBackground(); break;
-        case K::Foreground: host_->enterForeground(); break;
+        case K::Tap:
+            host_->injectTap({c.x, c.y});
+            break;
+        case K::Down:
+            host_->injectTouchDown(0, {c.x, c.y});
+            break;
+        case K::Move:
+            host_->injectTouchMove(0, {c.x, c.y});
+            break;
+        case K::Up:
+            host_->injectTouchUp(0, {c.x, c.y});
+            break;
+        case K::KeyBack:
+            host_->injectKeyBack();
+            break;
+        case K::Background:
+            host_->enterBackground();
+            break;
+        case K::Foreground:
+            host_->enterForeground();
+            break;
         case K::Screenshot:
             if (!writeScreenshot(c.path)) exitCode_ = 1;
             break;
@@ -173,7 +188,9 @@ bool GameRunner::finish() {
     return ok;
 }
 
-std::string GameRunner::dumpState() { return StateDump::write(frame()); }
+std::string GameRunner::dumpState() {
+    return StateDump::write(frame());
+}
 
 bool GameRunner::writeDump(const std::string& path) {
     std::string text = dumpState();

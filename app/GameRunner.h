@@ -15,7 +15,7 @@
 class GameApplication;
 
 class GameRunner {
-public:
+  public:
     explicit GameRunner(RunnerOptions options);
     // Saves what must survive (the stores, the window placement) and tears the game down.
     ~GameRunner();
@@ -44,7 +44,7 @@ public:
     [[nodiscard]] bool writeDump(const std::string& path);
     [[nodiscard]] bool writeScreenshot(const std::string& path);
 
-private:
+  private:
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
     void restoreWindowPlacement();

@@ -17,7 +17,7 @@ struct ScriptCommand {
 };
 
 class InputScript {
-public:
+  public:
     // Parses the whole text; on a malformed line returns none and sets `error` to a message
     // naming the line.
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
@@ -28,6 +28,6 @@ public:
     // The commands of one frame, in file order.
     std::vector<ScriptCommand> commandsAt(long frame) const;
 
-private:
+  private:
     std::vector<ScriptCommand> commands_;
 };

@@ -59,4 +59,6 @@ bool PreloadScreen::init() {
     return true;
 }
 
-bool PreloadScreen::onTouchBegan() { return true; }
+bool PreloadScreen::onTouchBegan() {
+    return true;
+}

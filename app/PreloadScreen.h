@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 
 class PreloadScreen : public engine::Layer {
-public:
+  public:
     // A new scene holding one splash layer (left out if the layer fails to initialise).
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<PreloadScreen> create();
@@ -16,7 +16,7 @@ public:
 
     engine::Sprite* getTitleContainer() const { return titleContainer; }
 
-private:
+  private:
     bool onTouchBegan();
 
     engine::Sprite* titleContainer = nullptr;  // child of the layer

@@ -33,7 +33,9 @@ RefPtr<RunScene> RunScene::create() {
 
 RunScene::~RunScene() = default;
 
-bool RunScene::init() { return Layer::init(); }
+bool RunScene::init() {
+    return Layer::init();
+}
 
 void RunScene::prepare(Scene& scene) {
     physicsWorld = scene.getPhysicsWorld();
@@ -104,13 +106,16 @@ void RunScene::gameplay_gameover(int /*score*/) {
     runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([this] {
                                     hud->show_spotlight(gameplay->getCrashPoint());
                                 })}));
-    runAction(Sequence::create({DelayTime::create(kRestartDelay), CallFunc::create([this] { restartArmed = true; })}));
+    runAction(Sequence::create(
+        {DelayTime::create(kRestartDelay), CallFunc::create([this] { restartArmed = true; })}));
     Game::getInstance()->setGameoverCount(Game::getInstance()->getGameoverCount() + 1);
-    if (Game::getScore() > 0) platform::Plugins::gameServices().submitScore("poseling_highscore", Game::getScore());
+    if (Game::getScore() > 0)
+        platform::Plugins::gameServices().submitScore("poseling_highscore", Game::getScore());
 }
 
 void RunScene::restart() {
     if (restarting) return;
     restarting = true;
-    Director::getInstance()->replaceScene(TransitionFade::create(kRestartFade, createScene(), {247, 243, 83}));
+    Director::getInstance()->replaceScene(
+        TransitionFade::create(kRestartFade, createScene(), {247, 243, 83}));
 }

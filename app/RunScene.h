@@ -16,7 +16,7 @@ class PhysicsWorld;
 }
 
 class RunScene : public engine::Layer, public GameplayDelegate {
-public:
+  public:
     // A physics scene holding a prepared RunScene.
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<RunScene> create();
@@ -38,7 +38,7 @@ public:
     static constexpr float kRestartDelay = 1.f;
     static constexpr float kRestartFade = 0.5f;
 
-private:
+  private:
     void prepare(engine::Scene& scene);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void restart();

@@ -22,7 +22,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 const char* RunnerOptions::usage() {
     return "usage: poseling-dash [--headless] [--size WxH] [--data-dir DIR] [--content-dir DIR] [--seed N]\n"
-           "                     [--clock T] [--frames N] [--script FILE] [--screenshot PATH] [--dump-state PATH]";
+           "                     [--clock T] [--frames N] [--script FILE] [--screenshot PATH] [--dump-state "
+           "PATH]";
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -33,9 +34,9 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.headless = true;
             continue;
         }
-        static const char* const kValueFlags[] = {"--size",   "--data-dir",   "--content-dir", "--seed",
-                                                  "--clock",  "--frames",     "--script",      "--screenshot",
-                                                  "--dump-state"};
+        static const char* const kValueFlags[] = {"--size",   "--data-dir",   "--content-dir",
+                                                  "--seed",   "--clock",      "--frames",
+                                                  "--script", "--screenshot", "--dump-state"};
         bool known = false;
         for (const char* f : kValueFlags) known = known || flag == f;
         if (!known) {

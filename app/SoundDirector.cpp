@@ -16,8 +16,12 @@ std::shared_ptr<SoundDirector>& soundInstance() {
     return instance;
 }
 
-engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
-engine::UserDefault& store() { return *engine::UserDefault::getInstance(); }
+engine::AudioEngine& audio() {
+    return engine::AudioEngine::getInstance();
+}
+engine::UserDefault& store() {
+    return *engine::UserDefault::getInstance();
+}
 
 }  // namespace
 
@@ -27,32 +31,54 @@ std::shared_ptr<SoundDirector> SoundDirector::getInstance() {
     return instance;
 }
 
-void SoundDirector::destroyInstance() { soundInstance().reset(); }
+void SoundDirector::destroyInstance() {
+    soundInstance().reset();
+}
 
 std::string SoundDirector::gSoundName(int sound) {
     switch (sound) {
-        case SND_BG_GAME: return "bg_poseling dash4_slow";
-        case SND_CLICK: return "click";
-        case SND_CRASH: return "crash_2";
-        case SND_PLUS_ONE: return "plus_one_1";
-        case SND_COIN_COLLECT_ONE: return "coin_collect_one_2";
-        case SND_COINS_REWARD: return "coins_reward";
-        case SND_SHOP_ITEM_UNLOCK: return "shop_item_unlock";
-        case SND_COIN_TOUCH: return "coin_touch";
-        case SND_SHARE_SHUTTER: return "share_shutter";
-        case SND_BG_MENU: return "bg_menu_2";
-        case SND_BAR_FILL: return "bar_fill";
-        case SND_BAR_FILL_COMPLETE: return "bar_fill_complete";
-        case SND_BG_MENU_COINSTUBE: return "bg_menu_coinstube";
-        case SND_MY_VIDEO_FLY: return "my_video_fly";
-        case SND_MY_VIDEO_UPLOAD: return "my_video_upload_dissolve_2";
-        default: return "";
+        case SND_BG_GAME:
+            return "bg_poseling dash4_slow";
+        case SND_CLICK:
+            return "click";
+        case SND_CRASH:
+            return "crash_2";
+        case SND_PLUS_ONE:
+            return "plus_one_1";
+        case SND_COIN_COLLECT_ONE:
+            return "coin_collect_one_2";
+        case SND_COINS_REWARD:
+            return "coins_reward";
+        case SND_SHOP_ITEM_UNLOCK:
+            return "shop_item_unlock";
+        case SND_COIN_TOUCH:
+            return "coin_touch";
+        case SND_SHARE_SHUTTER:
+            return "share_shutter";
+        case SND_BG_MENU:
+            return "bg_menu_2";
+        case SND_BAR_FILL:
+            return "bar_fill";
+        case SND_BAR_FILL_COMPLETE:
+            return "bar_fill_complete";
+        case SND_BG_MENU_COINSTUBE:
+            return "bg_menu_coinstube";
+        case SND_MY_VIDEO_FLY:
+            return "my_video_fly";
+        case SND_MY_VIDEO_UPLOAD:
+            return "my_video_upload_dissolve_2";
+        default:
+            return "";
     }
 }
 
-std::string SoundDirector::fullSoundPath(const std::string& name) { return "MP3/" + name + ".mp3"; }
+std::string SoundDirector::fullSoundPath(const std::string& name) {
+    return "MP3/" + name + ".mp3";
+}
 
-void SoundDirector::preload_sounds() { getInstance()->preload(); }
+void SoundDirector::preload_sounds() {
+    getInstance()->preload();
+}
 
 void SoundDirector::preload() {
     if (!store().getBoolForKey(kFirstLaunchKey, false)) {
@@ -77,11 +103,21 @@ void SoundDirector::playBgMusic(int sound, bool loop) {
     audio().playBackgroundMusic(fullSoundPath(gSoundName(sound)), loop);
 }
 
-void SoundDirector::stopBgMusic() { audio().stopBackgroundMusic(); }
-void SoundDirector::pauseMusic() { audio().pauseBackgroundMusic(); }
-void SoundDirector::resumeMusic() { audio().resumeBackgroundMusic(); }
-void SoundDirector::pauseSoundEffects() { audio().pauseAllEffects(); }
-void SoundDirector::resumeSoundEffects() { audio().resumeAllEffects(); }
+void SoundDirector::stopBgMusic() {
+    audio().stopBackgroundMusic();
+}
+void SoundDirector::pauseMusic() {
+    audio().pauseBackgroundMusic();
+}
+void SoundDirector::resumeMusic() {
+    audio().resumeBackgroundMusic();
+}
+void SoundDirector::pauseSoundEffects() {
+    audio().pauseAllEffects();
+}
+void SoundDirector::resumeSoundEffects() {
+    audio().resumeAllEffects();
+}
 
 void SoundDirector::pauseAll() {
     pauseMusic();
@@ -93,10 +129,18 @@ void SoundDirector::resumeAll() {
     resumeMusic();
 }
 
-bool SoundDirector::is_music_enabled() { return store().getBoolForKey(kMusicKey, false); }
-bool SoundDirector::is_sound_effects_enabled() { return store().getBoolForKey(kEffectsKey, false); }
-bool SoundDirector::is_sound_enabled() { return is_music_enabled() && is_sound_effects_enabled(); }
-bool SoundDirector::is_music_playing() { return audio().isBackgroundMusicPlaying(); }
+bool SoundDirector::is_music_enabled() {
+    return store().getBoolForKey(kMusicKey, false);
+}
+bool SoundDirector::is_sound_effects_enabled() {
+    return store().getBoolForKey(kEffectsKey, false);
+}
+bool SoundDirector::is_sound_enabled() {
+    return is_music_enabled() && is_sound_effects_enabled();
+}
+bool SoundDirector::is_music_playing() {
+    return audio().isBackgroundMusicPlaying();
+}
 
 void SoundDirector::setBackgroundMusicOn(bool on) {
     store().setBoolForKey(kMusicKey, on);
@@ -113,6 +157,10 @@ void SoundDirector::setSound(bool on) {
     setSoundEffectsOn(on);
 }
 
-void SoundDirector::refresh_music() { audio().setBackgroundMusicVolume(is_music_enabled() ? 1.f : 0.f); }
+void SoundDirector::refresh_music() {
+    audio().setBackgroundMusicVolume(is_music_enabled() ? 1.f : 0.f);
+}
 
-void SoundDirector::refresh_sound_effects() { audio().setEffectsVolume(is_sound_effects_enabled() ? 1.f : 0.f); }
+void SoundDirector::refresh_sound_effects() {
+    audio().setEffectsVolume(is_sound_effects_enabled() ? 1.f : 0.f);
+}

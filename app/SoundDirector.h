@@ -26,7 +26,7 @@ enum gSound : int {
 };
 
 class SoundDirector {
-public:
+  public:
     static std::shared_ptr<SoundDirector> getInstance();
     static void destroyInstance();
 

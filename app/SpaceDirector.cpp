@@ -23,7 +23,9 @@ std::shared_ptr<SpaceDirector> SpaceDirector::getInstance() {
     return instance;
 }
 
-void SpaceDirector::destroyInstance() { sharedInstance().reset(); }
+void SpaceDirector::destroyInstance() {
+    sharedInstance().reset();
+}
 
 SpaceDirector::SpaceDirector() {
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -45,7 +47,9 @@ float SpaceDirector::getAspectRatio() {
     return s.width / s.height > 1.f ? s.height / s.width : s.width / s.height;
 }
 
-bool SpaceDirector::isAspectRatio4to3() { return getAspectRatio() >= 0.75f; }
+bool SpaceDirector::isAspectRatio4to3() {
+    return getAspectRatio() >= 0.75f;
+}
 
 int SpaceDirector::getDeviceSizeType() {
     engine::Size s = getDeviceSize();
@@ -58,18 +62,25 @@ int SpaceDirector::getDeviceSizeType() {
 float SpaceDirector::getContentScaleFactor() {
     float w = getDeviceSize().width;
     switch (getDeviceSizeType()) {
-        case 1: return 320.f / (0.8f * w);
-        case 2: return 768.f / (0.8f * w);
-        default: return 1536.f / w;
+        case 1:
+            return 320.f / (0.8f * w);
+        case 2:
+            return 768.f / (0.8f * w);
+        default:
+            return 1536.f / w;
     }
 }
 
 float SpaceDirector::getFontScaleFactor() {
     switch (getDeviceSizeType()) {
-        case 1: return 0.565f;
-        case 2: return 1.125f;
-        case 3: return 2.25f;
-        default: return 1.f;
+        case 1:
+            return 0.565f;
+        case 2:
+            return 1.125f;
+        case 3:
+            return 2.25f;
+        default:
+            return 1.f;
     }
 }
 
@@ -80,26 +91,36 @@ float SpaceDirector::getScaledFontSize(float size) {
 float SpaceDirector::getPhysicsParserPtmFactor() {
     float factor = engine::Director::getInstance()->getContentScaleFactor();
     switch (getDeviceSizeType()) {
-        case 1: return factor * 4.f;
-        case 2: return factor * 2.f;
-        default: return factor;
+        case 1:
+            return factor * 4.f;
+        case 2:
+            return factor * 2.f;
+        default:
+            return factor;
     }
 }
 
 std::vector<std::string> SpaceDirector::getResourceSearchPaths() {
     switch (getDeviceSizeType()) {
-        case 1: return {"SD"};
-        case 2: return {"HD"};
-        default: return {"HDR"};
+        case 1:
+            return {"SD"};
+        case 2:
+            return {"HD"};
+        default:
+            return {"HDR"};
     }
 }
 
 std::string SpaceDirector::scaleFolderForClass(int sizeClass) {
     switch (sizeClass) {
-        case 1: return "0.25/";
-        case 2: return "0.5/";
-        case 3: return "1/";
-        default: return "";
+        case 1:
+            return "0.25/";
+        case 2:
+            return "0.5/";
+        case 3:
+            return "1/";
+        default:
+            return "";
     }
 }
 
@@ -108,8 +129,8 @@ std::string SpaceDirector::get_full_json_path(const std::string& folder, const s
 }
 
 std::string SpaceDirector::get_full_atlas_path(const std::string& folder, const std::string& name) {
-    return engine::FileUtils::getInstance().fullPathForFilename(folder + scaleFolderForClass(getDeviceSizeType()) +
-                                                                name + ".atlas");
+    return engine::FileUtils::getInstance().fullPathForFilename(
+        folder + scaleFolderForClass(getDeviceSizeType()) + name + ".atlas");
 }
 
 void SpaceDirector::preload_spine_json_data(const std::string& folder, const std::string& name) {
@@ -118,14 +139,14 @@ void SpaceDirector::preload_spine_json_data(const std::string& folder, const std
                                                                    get_full_atlas_path(folder, name)));
 }
 
-std::shared_ptr<const engine::SkeletonData> SpaceDirector::get_spine_data_from_cache(const std::string& name) const {
+std::shared_ptr<const engine::SkeletonData> SpaceDirector::get_spine_data_from_cache(
+    const std::string& name) const {
     auto it = spineCache.find(name);
     return it == spineCache.end() ? nullptr : it->second;
 }
 
-engine::RefPtr<engine::SkeletonAnimation> SpaceDirector::get_spine_skeleton_animation(const std::string& folder,
-                                                                                      const std::string& name,
-                                                                                      float /*scale*/) {
+engine::RefPtr<engine::SkeletonAnimation> SpaceDirector::get_spine_skeleton_animation(
+    const std::string& folder, const std::string& name, float /*scale*/) {
     if (auto data = get_spine_data_from_cache(name)) return engine::SkeletonAnimation::createWithData(data);
     return engine::SkeletonAnimation::createWithJsonFile(get_full_json_path(folder, name),
                                                          get_full_atlas_path(folder, name), 1.f);

@@ -19,7 +19,7 @@ class SkeletonData;
 }  // namespace engine
 
 class SpaceDirector {
-public:
+  public:
     static std::shared_ptr<SpaceDirector> getInstance();
     // Forgets the instance so the next getInstance() reads the view again (tests only).
     static void destroyInstance();
@@ -44,13 +44,14 @@ public:
     std::shared_ptr<const engine::SkeletonData> get_spine_data_from_cache(const std::string& name) const;
     // `scale` is accepted for the callers' sake and not used.
     engine::RefPtr<engine::SkeletonAnimation> get_spine_skeleton_animation(const std::string& folder,
-                                                                          const std::string& name, float scale);
+                                                                           const std::string& name,
+                                                                           float scale);
 
     void flashScreen(std::function<void()> callback);
 
     SpaceDirector();
 
-private:
+  private:
     static std::string scaleFolderForClass(int sizeClass);
 
     engine::Size deviceSize;

@@ -30,7 +30,9 @@ std::string StateDump::className(const engine::Node& node) {
 
 namespace {
 
-void writeString(Writer& w, const std::string& s) { w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size())); }
+void writeString(Writer& w, const std::string& s) {
+    w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+}
 
 void writeScene(Writer& w) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();

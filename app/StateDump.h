@@ -9,7 +9,7 @@ class Node;
 }
 
 class StateDump {
-public:
+  public:
     static std::string write(long frame);
     // The node's class name without namespaces ("PreloadScreen", "Scene").
     static std::string className(const engine::Node& node);

@@ -6,7 +6,7 @@
 namespace platform {
 
 class AnalyticsPlugin {
-public:
+  public:
     virtual ~AnalyticsPlugin() = default;
     // Initialises without configuration.
     virtual void init() = 0;

@@ -11,7 +11,7 @@ constexpr int kGameServicesConnected = 1000;
 
 // Events of the plug-in; every operation does nothing unless overridden.
 class GameServicesListener {
-public:
+  public:
     virtual ~GameServicesListener() = default;
     virtual void onConnectionStatusChanged(int status) { (void)status; }
     virtual void onScoreSubmitted(const std::string& leaderboard, long score) {
@@ -27,7 +27,7 @@ public:
 };
 
 class GameServicesPlugin {
-public:
+  public:
     virtual ~GameServicesPlugin() = default;
     virtual void init() = 0;
     virtual void signIn() = 0;

@@ -27,11 +27,14 @@ AnalyticsPlugin& Plugins::analytics() {
     return *slot;
 }
 
-void Plugins::install(std::unique_ptr<GameServicesPlugin> gameServices, std::unique_ptr<AnalyticsPlugin> analytics) {
+void Plugins::install(std::unique_ptr<GameServicesPlugin> gameServices,
+                      std::unique_ptr<AnalyticsPlugin> analytics) {
     installed().gameServices = std::move(gameServices);
     installed().analytics = std::move(analytics);
 }
 
-void Plugins::reset() { install(nullptr, nullptr); }
+void Plugins::reset() {
+    install(nullptr, nullptr);
+}
 
 }  // namespace platform

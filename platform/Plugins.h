@@ -10,12 +10,13 @@
 namespace platform {
 
 class Plugins {
-public:
+  public:
     // The installed plug-ins; the desktop implementations until others are installed.
     static GameServicesPlugin& gameServices();
     static AnalyticsPlugin& analytics();
 
-    static void install(std::unique_ptr<GameServicesPlugin> gameServices, std::unique_ptr<AnalyticsPlugin> analytics);
+    static void install(std::unique_ptr<GameServicesPlugin> gameServices,
+                        std::unique_ptr<AnalyticsPlugin> analytics);
     // Back to the desktop implementations (tests call it in tear-down).
     static void reset();
 };

@@ -9,7 +9,9 @@ void Action::startWithTarget(Node* target) {
     target_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 void Action::update(float) {}
 
@@ -24,7 +26,9 @@ void ActionInterval::startWithTarget(Node* target) {
     elapsed_ = 0.f;
 }
 
-float ActionInterval::timeTolerance(float duration) { return 1e-5f + duration * 1e-4f; }
+float ActionInterval::timeTolerance(float duration) {
+    return 1e-5f + duration * 1e-4f;
+}
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;

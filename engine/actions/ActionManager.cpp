@@ -6,7 +6,9 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::TargetEntry* ActionManager::entryFor(const Node* target) {
     auto it = index_.find(target);

@@ -16,7 +16,7 @@ namespace engine {
 class Node;
 
 class ActionManager {
-public:
+  public:
     ~ActionManager();
 
     void addAction(Action* action, Node* target, bool paused);
@@ -34,7 +34,7 @@ public:
     // dt is already scaled by the scheduler's time scale.
     void update(float dt);
 
-private:
+  private:
     struct Slot {
         RefPtr<Action> action;
         bool fresh;  // added during the current update

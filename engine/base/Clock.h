@@ -7,7 +7,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     static Clock& shared();
 
     // Seconds since the epoch, with a fraction.
@@ -15,13 +15,13 @@ public:
     // Replaces the source of time; an empty function restores the system clock.
     void setSource(std::function<double()> source) { source_ = std::move(source); }
 
-private:
+  private:
     std::function<double()> source_;
 };
 
 // A clock for tests and the runner: starts at a given time and moves only when told.
 class ManualClock {
-public:
+  public:
     explicit ManualClock(double start) : now_(start) {}
     void advance(double seconds) { now_ += seconds; }
     void set(double t) { now_ = t; }
@@ -31,7 +31,7 @@ public:
         Clock::shared().setSource([this] { return now_; });
     }
 
-private:
+  private:
     double now_;
 };
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static Random& shared();
 
     void seed(uint64_t seed) { engine_.seed(seed); }
@@ -20,12 +20,16 @@ public:
     float random01() { return randomReal(0.f, 1.f); }
     std::mt19937_64& generator() { return engine_; }
 
-private:
+  private:
     std::mt19937_64 engine_{5489u};
 };
 
 // Convenience forms on the shared helper.
-inline int randomInt(int min, int max) { return Random::shared().randomInt(min, max); }
-inline float randomReal(float min, float max) { return Random::shared().randomReal(min, max); }
+inline int randomInt(int min, int max) {
+    return Random::shared().randomInt(min, max);
+}
+inline float randomReal(float min, float max) {
+    return Random::shared().randomReal(min, max);
+}
 
 }  // namespace engine

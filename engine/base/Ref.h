@@ -11,7 +11,7 @@
 namespace engine {
 
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -24,14 +24,14 @@ public:
     }
     uint32_t getReferenceCount() const { return refCount_; }
 
-private:
+  private:
     uint32_t refCount_ = 1;
 };
 
 // The owning handle. Converts to a raw pointer so it can be handed to APIs that retain.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     // Takes a new reference to `p` (retains).
@@ -68,7 +68,7 @@ public:
     operator T*() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

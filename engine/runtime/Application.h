@@ -11,7 +11,7 @@ struct SurfaceAttributes {
 };
 
 class Application {
-public:
+  public:
     Application() { slot() = this; }
     virtual ~Application() {
         if (slot() == this) slot() = nullptr;
@@ -31,10 +31,10 @@ public:
 
     const SurfaceAttributes& getSurfaceAttributes() const { return surface_; }
 
-protected:
+  protected:
     void setSurfaceAttributes(const SurfaceAttributes& attributes) { surface_ = attributes; }
 
-private:
+  private:
     static Application*& slot() {
         static Application* instance = nullptr;
         return instance;

@@ -24,7 +24,7 @@ enum class ResolutionPolicy {
 };
 
 class Director {
-public:
+  public:
     static constexpr float kFrameTime = 1.f / 60.f;
 
     static Director* getInstance();
@@ -101,7 +101,7 @@ public:
     // Called after every frame's logic, before drawing (the runner's hooks use it).
     void setAfterFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
 
-private:
+  private:
     Director();
     ~Director();
     friend struct std::default_delete<Director>;

@@ -17,7 +17,7 @@ namespace engine {
 class Node;
 
 class EventDispatcher {
-public:
+  public:
     EventDispatcher();
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
@@ -40,7 +40,7 @@ public:
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -11,7 +11,7 @@ namespace engine {
 class Node;
 
 class Touch {
-public:
+  public:
     int getId() const { return id_; }
     // Design points, origin bottom-left.
     Vec2 getLocation() const { return location_; }
@@ -27,18 +27,18 @@ public:
         location_ = location;
     }
 
-private:
+  private:
     int id_ = 0;
     Vec2 location_, previous_, start_;
 };
 
 class Event {
-public:
+  public:
     // A handler may stop the event from reaching further listeners.
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
 
-private:
+  private:
     bool stopped_ = false;
 };
 
@@ -51,7 +51,7 @@ enum class KeyCode {
 };
 
 class EventListener : public Ref {
-public:
+  public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     Node* getAssociatedNode() const { return node_; }
@@ -65,7 +65,7 @@ public:
     void setRegistered(bool registered) { registered_ = registered; }
     bool isRegistered() const { return registered_; }
 
-private:
+  private:
     bool enabled_ = true;
     bool paused_ = false;
     bool registered_ = false;
@@ -74,7 +74,7 @@ private:
 };
 
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static RefPtr<EventListenerTouchOneByOne> create() { return make<EventListenerTouchOneByOne>(); }
 
     // Returning true claims the touch: its moves and end come to this listener only.
@@ -87,12 +87,12 @@ public:
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
 
-private:
+  private:
     bool swallow_ = false;
 };
 
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     static RefPtr<EventListenerKeyboard> create() { return make<EventListenerKeyboard>(); }
 
     std::function<void(KeyCode, Event*)> onKeyPressed;

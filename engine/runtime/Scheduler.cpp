@@ -53,8 +53,8 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
     }
     bool targetPaused =
         paused || std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
-    timers_.push_back(
-        TimerEntry{std::move(callback), target, key, interval, repeat, delay, 0.f, 0, targetPaused, false, updating_});
+    timers_.push_back(TimerEntry{std::move(callback), target, key, interval, repeat, delay, 0.f, 0,
+                                 targetPaused, false, updating_});
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {

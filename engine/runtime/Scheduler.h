@@ -14,7 +14,7 @@ namespace engine {
 class Node;
 
 class Scheduler {
-public:
+  public:
     static constexpr unsigned kRepeatForever = 0xffffffffu;
     using Callback = std::function<void(float)>;
 
@@ -42,7 +42,7 @@ public:
     // One frame; dt is the unscaled frame time in seconds.
     void update(float dt);
 
-private:
+  private:
     struct UpdateEntry {
         Node* target;
         int priority;

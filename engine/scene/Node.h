@@ -29,7 +29,7 @@ struct DrawState {
 };
 
 class Node : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static RefPtr<Node> create();
@@ -170,10 +170,10 @@ public:
     // Arrival stamp for stable z ordering; assigned on every add and reorder.
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
 
-protected:
+  protected:
     DrawState stateUnder(const DrawState& parentState, bool parentCascadesColor) const;
 
-private:
+  private:
     void insertChild(Node* child, int z);
     void detachChild(size_t index, bool cleanup);
     void setParent(Node* parent) { parent_ = parent; }

@@ -11,7 +11,7 @@ namespace engine {
 class PhysicsWorld;
 
 class Scene : public Node {
-public:
+  public:
     static RefPtr<Scene> create();
     static RefPtr<Scene> createWithPhysics();
     Scene();
@@ -21,7 +21,7 @@ public:
     bool initWithPhysics();
     PhysicsWorld* getPhysicsWorld() const { return physicsWorld_.get(); }
 
-private:
+  private:
     std::unique_ptr<PhysicsWorld> physicsWorld_;
 };
 

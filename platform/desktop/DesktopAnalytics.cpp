@@ -11,14 +11,16 @@
 
 namespace platform {
 
-void DesktopAnalytics::init() { initialised_ = true; }
+void DesktopAnalytics::init() {
+    initialised_ = true;
+}
 
 std::string DesktopAnalytics::filePath() const {
     return engine::FileUtils::getInstance().getWritablePath() + kFileName;
 }
 
-void DesktopAnalytics::logEvent(const std::string& category, const std::string& action, const std::string& label,
-                                int value) {
+void DesktopAnalytics::logEvent(const std::string& category, const std::string& action,
+                                const std::string& label, int value) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();

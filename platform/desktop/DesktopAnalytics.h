@@ -9,7 +9,7 @@
 namespace platform {
 
 class DesktopAnalytics : public AnalyticsPlugin {
-public:
+  public:
     static constexpr const char* kFileName = "analytics.jsonl";
 
     void init() override;
@@ -18,7 +18,7 @@ public:
 
     std::string filePath() const;
 
-private:
+  private:
     bool initialised_ = false;
 };
 

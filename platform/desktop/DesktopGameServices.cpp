@@ -64,7 +64,8 @@ void DesktopGameServices::writeBoards(const std::map<std::string, long>& boards)
         writer.Int64(value);
     }
     writer.EndObject();
-    if (!engine::FileUtils::writeFileAtomically(filePath(), std::string(buffer.GetString(), buffer.GetSize())))
+    if (!engine::FileUtils::writeFileAtomically(filePath(),
+                                                std::string(buffer.GetString(), buffer.GetSize())))
         engine::log("leaderboard: cannot write %s", filePath().c_str());
 }
 

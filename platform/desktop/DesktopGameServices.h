@@ -12,7 +12,7 @@
 namespace platform {
 
 class DesktopGameServices : public GameServicesPlugin {
-public:
+  public:
     static constexpr const char* kFileName = "leaderboard.json";
 
     DesktopGameServices();
@@ -29,7 +29,7 @@ public:
     std::map<std::string, long> readBoards() const;
     std::string filePath() const;
 
-private:
+  private:
     void writeBoards(const std::map<std::string, long>& boards) const;
 
     bool signedIn_ = false;

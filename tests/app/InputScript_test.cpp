@@ -50,15 +50,9 @@ TEST(InputScriptTest, MalformedLinesAreRejectedWithTheirLineNumber) {
         const char* text;
         const char* needle;
     } const cases[] = {
-        {"x tap 1 2", "line 1"},
-        {"-1 tap 1 2", "line 1"},
-        {"1 tap 1", "line 1"},
-        {"1 tap 1 two", "line 1"},
-        {"# ok\n2 jump", "line 2"},
-        {"1 key home", "line 1"},
-        {"1 quit now", "line 1"},
-        {"1 screenshot", "line 1"},
-        {"1", "line 1"},
+        {"x tap 1 2", "line 1"},   {"-1 tap 1 2", "line 1"},   {"1 tap 1", "line 1"},
+        {"1 tap 1 two", "line 1"}, {"# ok\n2 jump", "line 2"}, {"1 key home", "line 1"},
+        {"1 quit now", "line 1"},  {"1 screenshot", "line 1"}, {"1", "line 1"},
     };
     for (const auto& c : cases) {
         std::string error;

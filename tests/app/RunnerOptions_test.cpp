@@ -11,10 +11,11 @@ TEST(RunnerOptionsTest, DefaultsAndEveryFlag) {
     EXPECT_FALSE(plain->headless);
     EXPECT_EQ(plain->frameLimit(), -1);
 
-    auto o = RunnerOptions::parse({"--headless", "--size", "720x1280", "--data-dir", "/tmp/d", "--content-dir",
-                                   "/tmp/c", "--seed", "42", "--clock", "1700000000.5", "--frames", "90",
-                                   "--script", "s.txt", "--screenshot", "a.png", "--dump-state", "a.json"},
-                                  error);
+    auto o =
+        RunnerOptions::parse({"--headless", "--size", "720x1280", "--data-dir", "/tmp/d", "--content-dir",
+                              "/tmp/c", "--seed", "42", "--clock", "1700000000.5", "--frames", "90",
+                              "--script", "s.txt", "--screenshot", "a.png", "--dump-state", "a.json"},
+                             error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->width, 720);
@@ -34,8 +35,8 @@ TEST(RunnerOptionsTest, DefaultsAndEveryFlag) {
 
 TEST(RunnerOptionsTest, BadFlagsGiveOneLineMessages) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"}, {"--size"}, {"--size", "1080"}, {"--size", "0x10"}, {"--size", "axb"},
-        {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"}, {"extra"},
+        {"--bogus"},      {"--size"},          {"--size", "1080"}, {"--size", "0x10"}, {"--size", "axb"},
+        {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"},  {"extra"},
     };
     for (const auto& args : cases) {
         std::string error;

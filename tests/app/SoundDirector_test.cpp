@@ -11,7 +11,7 @@
 namespace {
 
 class SoundDirectorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::FileUtils::getInstance().setContentRoot(POSELING_TEST_CONTENT_DIR);
         engine::FileUtils::getInstance().setWritablePath(dir.path());

@@ -7,7 +7,7 @@
 namespace {
 
 class SpaceDirectorTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         SpaceDirector::destroyInstance();
         engine::Director::destroyInstance();
@@ -27,13 +27,14 @@ struct ClassCase {
 
 TEST_F(SpaceDirectorTest, SizeClassFollowsTheShortSide) {
     const ClassCase cases[] = {
-        {320, 480, 1, "SD"},  {321, 480, 2, "HD"},   {768, 1024, 2, "HD"},
+        {320, 480, 1, "SD"},   {321, 480, 2, "HD"},  {768, 1024, 2, "HD"},
         {769, 1024, 3, "HDR"}, {1024, 768, 2, "HD"}, {1080, 1920, 3, "HDR"},
     };
     for (const auto& c : cases) {
         auto director = onView(c.w, c.h);
         EXPECT_EQ(director->getDeviceSizeType(), c.sizeClass) << c.w << "x" << c.h;
-        EXPECT_EQ(director->getResourceSearchPaths(), std::vector<std::string>{c.artFolder}) << c.w << "x" << c.h;
+        EXPECT_EQ(director->getResourceSearchPaths(), std::vector<std::string>{c.artFolder})
+            << c.w << "x" << c.h;
     }
 }
 

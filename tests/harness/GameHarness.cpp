@@ -58,10 +58,16 @@ bool GameHarness::stepUntil(const std::function<bool()>& predicate, long maxFram
     return predicate();
 }
 
-void GameHarness::tap(float x, float y) { runner_->host().injectTap({x, y}); }
-void GameHarness::keyBack() { runner_->host().injectKeyBack(); }
+void GameHarness::tap(float x, float y) {
+    runner_->host().injectTap({x, y});
+}
+void GameHarness::keyBack() {
+    runner_->host().injectKeyBack();
+}
 
-engine::Scene* GameHarness::runningScene() const { return engine::Director::getInstance()->getRunningScene(); }
+engine::Scene* GameHarness::runningScene() const {
+    return engine::Director::getInstance()->getRunningScene();
+}
 
 engine::Node* GameHarness::findNode(const std::string& className) const {
     engine::Node* found = nullptr;
@@ -77,6 +83,8 @@ engine::Node* GameHarness::findNode(const std::string& className) const {
     return found;
 }
 
-std::string GameHarness::dumpState() { return runner_->dumpState(); }
+std::string GameHarness::dumpState() {
+    return runner_->dumpState();
+}
 
 }  // namespace testing_support

@@ -30,7 +30,7 @@ struct HarnessOptions {
 };
 
 class GameHarness {
-public:
+  public:
     explicit GameHarness(HarnessOptions options = {});
     ~GameHarness();
 
@@ -53,7 +53,7 @@ public:
     RecordingAnalytics& analytics() { return *analytics_; }
     RecordingGameServices& gameServices() { return *gameServices_; }
 
-private:
+  private:
     HarnessOptions options_;
     std::unique_ptr<TempDir> ownDir_;
     std::string dataDir_;

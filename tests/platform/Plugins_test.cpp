@@ -13,7 +13,7 @@
 namespace {
 
 class DesktopPluginsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine::FileUtils::getInstance().setWritablePath(dir.path()); }
     void TearDown() override { engine::MainThreadQueue::shared().drain(); }
 
@@ -90,10 +90,12 @@ TEST_F(DesktopPluginsTest, DamagedLeaderboardFileStartsEmpty) {
 TEST(PluginsTest, InstalledPluginsReplaceTheDesktopOnes) {
     auto analytics = std::make_unique<testing_support::RecordingAnalytics>();
     auto* recorder = analytics.get();
-    platform::Plugins::install(std::make_unique<testing_support::RecordingGameServices>(), std::move(analytics));
+    platform::Plugins::install(std::make_unique<testing_support::RecordingGameServices>(),
+                               std::move(analytics));
     platform::Plugins::analytics().logEvent("GIFT", "BUTTON_GET_RICH", "COINS_TUBE", 0);
     ASSERT_EQ(recorder->events.size(), 1u);
-    EXPECT_EQ(recorder->events[0], (testing_support::AnalyticsEvent{"GIFT", "BUTTON_GET_RICH", "COINS_TUBE", 0}));
+    EXPECT_EQ(recorder->events[0],
+              (testing_support::AnalyticsEvent{"GIFT", "BUTTON_GET_RICH", "COINS_TUBE", 0}));
     platform::Plugins::reset();
     EXPECT_NE(dynamic_cast<platform::DesktopAnalytics*>(&platform::Plugins::analytics()), nullptr);
 }

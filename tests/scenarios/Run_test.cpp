@@ -12,7 +12,9 @@ using testing_support::GameHarness;
 
 constexpr long kAfterSplash = 122;
 
-Gameplay* gameplayOf(GameHarness& game) { return dynamic_cast<Gameplay*>(game.findNode("Gameplay")); }
+Gameplay* gameplayOf(GameHarness& game) {
+    return dynamic_cast<Gameplay*>(game.findNode("Gameplay"));
+}
 
 TEST(RunTest, TapsStartTurnEndAndRestart) {
     GameHarness game;

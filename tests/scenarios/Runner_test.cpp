@@ -20,14 +20,14 @@ std::string readFile(const std::string& path) {
 
 // Runs poseling-dash with the arguments; the exit status.
 int runGame(const std::string& args, const std::string& log) {
-    std::string command = std::string("SDL_AUDIODRIVER=dummy '") + POSELING_EXECUTABLE + "' " + args + " > '" + log +
-                          "' 2>&1";
+    std::string command =
+        std::string("SDL_AUDIODRIVER=dummy '") + POSELING_EXECUTABLE + "' " + args + " > '" + log + "' 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     std::string writeScript(const std::string& text) {
         std::string path = dir.path() + "script.txt";
         std::ofstream(path) << text;
@@ -44,8 +44,11 @@ TEST_F(RunnerTest, ScriptTapsDumpsAndScreenshotsAndTheSameSeedRepeatsByteForByte
         std::ofstream(out + "script.txt") << "# start the run after the splash, then turn\n"
                                              "130 tap 540 1200\n"
                                              "160 tap 540 1200\n"
-                                             "170 screenshot " << out << "mid.png\n"
-                                             "170 dump " << out << "mid.json\n";
+                                             "170 screenshot "
+                                          << out
+                                          << "mid.png\n"
+                                             "170 dump "
+                                          << out << "mid.json\n";
         int status = runGame("--headless --frames 200 --seed 7 --clock 1767225600 --data-dir '" + out +
                                  "data' --script '" + out + "script.txt' --dump-state '" + out + "end.json'",
                              out + "log.txt");
@@ -90,10 +93,12 @@ TEST_F(RunnerTest, ALaunchLeavesEncipheredStoresThatTheNextLaunchReads) {
     EXPECT_EQ(shop.find("puritems"), std::string::npos);
     EXPECT_EQ(shop.find('{'), std::string::npos);
 
-    ASSERT_EQ(runGame("--headless --frames 130 --data-dir '" + data + "' --dump-state '" + dir.path() + "2.json'",
-                      dir.path() + "2.txt"),
-              0);
-    EXPECT_NE(readFile(dir.path() + "2.json").find("\"sessions\":4"), std::string::npos) << readFile(dir.path() + "2.json");
+    ASSERT_EQ(
+        runGame("--headless --frames 130 --data-dir '" + data + "' --dump-state '" + dir.path() + "2.json'",
+                dir.path() + "2.txt"),
+        0);
+    EXPECT_NE(readFile(dir.path() + "2.json").find("\"sessions\":4"), std::string::npos)
+        << readFile(dir.path() + "2.json");
 }
 
 }  // namespace

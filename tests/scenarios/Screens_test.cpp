@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include "app/RunScene.h"
 #include "game/screens/HudLayer.h"
-#include <cmath>
 
 #include "game/world/GameObject.h"
 #include "game/world/Gameplay.h"
@@ -21,9 +21,13 @@ namespace {
 using testing_support::GameHarness;
 using testing_support::screenshotPath;
 
-Gameplay* gameplayOf(GameHarness& game) { return dynamic_cast<Gameplay*>(game.findNode("Gameplay")); }
+Gameplay* gameplayOf(GameHarness& game) {
+    return dynamic_cast<Gameplay*>(game.findNode("Gameplay"));
+}
 
-engine::Vec2 worldOf(engine::Node& node) { return node.getParent()->convertToWorldSpace(node.getPosition()); }
+engine::Vec2 worldOf(engine::Node& node) {
+    return node.getParent()->convertToWorldSpace(node.getPosition());
+}
 
 // Steers the board into the nearest prop or character: a tap whenever the turn runs away
 // from the heading that points at it. True when it tapped.
@@ -34,7 +38,8 @@ bool steerIntoSomething(GameHarness& game, Gameplay& play) {
     float best = 1e9f;
     for (Patern* pattern : play.getPatterns()) {
         for (GameObject* object : pattern->objects) {
-            if (!object->getIsActive() || (object->getTag() != TAG_OBSTACLE && object->getTag() != TAG_CHARACTER))
+            if (!object->getIsActive() ||
+                (object->getTag() != TAG_OBSTACLE && object->getTag() != TAG_CHARACTER))
                 continue;
             float d = worldOf(*object).distance(from);
             if (d < best) best = d, target = object;
@@ -69,7 +74,8 @@ TEST(ScreensTest, IdleRunAndGameOverWithTheSpotlight) {
         [&] {
             if (play->getOver()) return true;
             if (++frames > 4) steerIntoSomething(game, *play);
-            if (!pictured && frames == 90) pictured = game.runner().writeScreenshot(screenshotPath("run_trail.png"));
+            if (!pictured && frames == 90)
+                pictured = game.runner().writeScreenshot(screenshotPath("run_trail.png"));
             return false;
         },
         60 * 120));

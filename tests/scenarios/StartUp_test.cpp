@@ -76,9 +76,10 @@ TEST(StartUpTest, DumpDescribesTheScreenAndThePlayer) {
     ASSERT_TRUE(game.boot());
     game.stepFrames(kSplashFrames + 2);
     std::string dump = game.dumpState();
-    for (const char* needle : {"\"frame\":122", "\"size_class\":3", "\"search_paths\":[\"HDR\",\".\"]", "\"font_scale\":2.25",
-                               "\"scene\":\"Scene\"", "\"layers\":[\"RunScene\"]", "\"coins\":0", "\"sessions\":2", "\"selected_skin\":1000",
-                               "\"owned\":[1000,2000,2001,2002,2007,2009,1010,1011]"})
+    for (const char* needle :
+         {"\"frame\":122", "\"size_class\":3", "\"search_paths\":[\"HDR\",\".\"]", "\"font_scale\":2.25",
+          "\"scene\":\"Scene\"", "\"layers\":[\"RunScene\"]", "\"coins\":0", "\"sessions\":2",
+          "\"selected_skin\":1000", "\"owned\":[1000,2000,2001,2002,2007,2009,1010,1011]"})
         EXPECT_NE(dump.find(needle), std::string::npos) << needle << " in " << dump;
 }
 

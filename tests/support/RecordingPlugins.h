@@ -16,7 +16,7 @@ struct AnalyticsEvent {
 };
 
 class RecordingAnalytics : public platform::AnalyticsPlugin {
-public:
+  public:
     void init() override { ++initCalls; }
     void logEvent(const std::string& category, const std::string& action, const std::string& label,
                   int value) override {
@@ -28,7 +28,7 @@ public:
 };
 
 class RecordingGameServices : public platform::GameServicesPlugin {
-public:
+  public:
     void init() override { calls.push_back("init"); }
     void signIn() override { calls.push_back("signIn"); }
     bool isSignedIn() const override { return signedIn; }

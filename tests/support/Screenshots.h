@@ -7,7 +7,8 @@
 namespace testing_support {
 
 inline std::string screenshotPath(const std::string& name) {
-    std::filesystem::path folder = std::filesystem::path(POSELING_TEST_CONTENT_DIR).parent_path() / "screenshots";
+    std::filesystem::path folder =
+        std::filesystem::path(POSELING_TEST_CONTENT_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     return (folder / name).string();
 }

@@ -7,7 +7,7 @@
 namespace testing_support {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -17,7 +17,7 @@ public:
     std::string path() const { return path_.string() + "/"; }
     std::filesystem::path fsPath() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
