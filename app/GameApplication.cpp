@@ -4,6 +4,7 @@
 
 #include "app/PreloadScreen.h"
 #include "app/RunScene.h"
+#include "app/SkeletonCatalogue.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
 #include "engine/actions/InstantActions.h"
@@ -27,29 +28,6 @@ std::unique_ptr<GameApplication>& applicationSlot() {
     static std::unique_ptr<GameApplication> app;
     return app;
 }
-
-// Folder and skeleton name of every skeleton the game shows; the cache key is the name.
-struct SpineEntry {
-    const char* folder;
-    const char* name;
-};
-constexpr SpineEntry kSpinePreloads[] = {
-    {"spine/cactus/", "skeleton"},
-    {"spine/chair/", "chair"},
-    {"spine/copy_machine/", "Copy_mashine"},
-    {"spine/pc_table/", "Table_computer"},
-    {"spine/planshet/", "planshet"},
-    {"spine/plant/", "plant"},
-    {"spine/plant_2/", "plant_2"},
-    {"spine/projector/", "projector"},
-    {"spine/smoke/", "smoke"},
-    {"spine/sparks/", "sparks"},
-    {"spine/water_tank/", "water_tank"},
-    {"spine/fast_rorward/", "fast_forward"},
-    {"spine/tutorial/", "tutorial"},
-    {"spine/energy/", "energy"},
-    {"spine/coin/", "coin"},
-};
 
 constexpr const char* kFixedTextures[] = {
     "coins/coin_blur.png", "universal/crash_sign.png",    "universal/game_over_spotlight.png",
@@ -132,8 +110,7 @@ void GameApplication::preloadAssets() {
     for (const auto& file : textures)
         TextureCache::getInstance().addImageAsync(file, [this](Texture* t) { preloadTextureCallBack(t); });
 
-    auto space = SpaceDirector::getInstance();
-    for (const auto& entry : kSpinePreloads) space->preload_spine_json_data(entry.folder, entry.name);
+    preloadGameSkeletons();
 }
 
 void GameApplication::preloadTextureCallBack(Texture*) {}

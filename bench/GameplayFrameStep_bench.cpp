@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/SkeletonCatalogue.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
 #include "engine/audio/AudioEngine.h"
@@ -54,22 +55,6 @@ constexpr float kW = 1080.f;
 constexpr float kH = 1920.f;
 constexpr float kDt = engine::Director::kFrameTime;
 
-const std::pair<const char*, const char*> kSkeletons[] = {
-    {"spine/cactus/", "skeleton"},
-    {"spine/chair/", "chair"},
-    {"spine/copy_machine/", "Copy_mashine"},
-    {"spine/pc_table/", "Table_computer"},
-    {"spine/planshet/", "planshet"},
-    {"spine/plant/", "plant"},
-    {"spine/plant_2/", "plant_2"},
-    {"spine/projector/", "projector"},
-    {"spine/smoke/", "smoke"},
-    {"spine/sparks/", "sparks"},
-    {"spine/water_tank/", "water_tank"},
-    {"spine/energy/", "energy"},
-    {"spine/coin/", "coin"},
-};
-
 bool isCrashPair(uint32_t a, uint32_t b) {
     auto pair = [&](uint32_t x, uint32_t y) { return (a == x && b == y) || (a == y && b == x); };
     return pair(CATEGORY_PLAYER, CATEGORY_OBSTACLE) || pair(CATEGORY_PLAYER, CATEGORY_CHARACTER);
@@ -99,9 +84,9 @@ class RunWorld {
         ok_ = bodies->addShapesWithFile("physics/camera_fields.plist", space->getPhysicsParserPtmFactor()) &&
               bodies->addShapesWithFile("physics/chars.plist", space->getPhysicsParserPtmFactor());
         auto& textures = engine::TextureCache::getInstance();
-        for (const auto& [folder, name] : kSkeletons) {
-            space->preload_spine_json_data(folder, name);
-            if (auto data = space->get_spine_data_from_cache(name)) {
+        preloadGameSkeletons();
+        for (const SkeletonEntry& entry : gameSkeletons()) {
+            if (auto data = space->get_spine_data_from_cache(entry.name)) {
                 for (const auto& page : data->getPages()) textures.addImage(page.texturePath);
             }
         }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/SkeletonCatalogue.h"
 #include "app/SpaceDirector.h"
 #include "engine/base/Random.h"
 #include "engine/render/TextureCache.h"
@@ -28,25 +29,6 @@
 #include "sp/SPUserDefault.h"
 
 namespace {
-
-// The skeletal cache as start-up fills it (folder, cache name).
-const std::pair<const char*, const char*> kSkeletons[] = {
-    {"spine/cactus/", "skeleton"},
-    {"spine/chair/", "chair"},
-    {"spine/copy_machine/", "Copy_mashine"},
-    {"spine/pc_table/", "Table_computer"},
-    {"spine/planshet/", "planshet"},
-    {"spine/plant/", "plant"},
-    {"spine/plant_2/", "plant_2"},
-    {"spine/projector/", "projector"},
-    {"spine/smoke/", "smoke"},
-    {"spine/sparks/", "sparks"},
-    {"spine/water_tank/", "water_tank"},
-    {"spine/fast_rorward/", "fast_forward"},
-    {"spine/tutorial/", "tutorial"},
-    {"spine/energy/", "energy"},
-    {"spine/coin/", "coin"},
-};
 
 // A 1080 × 1920 device in a running physics scene, with the stores in a temporary folder.
 class PlayWorld {
@@ -69,9 +51,9 @@ class PlayWorld {
               bodies->addShapesWithFile("physics/chars.plist", space->getPhysicsParserPtmFactor());
 
         auto& textures = engine::TextureCache::getInstance();
-        for (const auto& [folder, name] : kSkeletons) {
-            space->preload_spine_json_data(folder, name);
-            if (auto data = space->get_spine_data_from_cache(name)) {
+        preloadGameSkeletons();
+        for (const SkeletonEntry& entry : gameSkeletons()) {
+            if (auto data = space->get_spine_data_from_cache(entry.name)) {
                 for (const auto& page : data->getPages()) textures.addImage(page.texturePath);
             }
         }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/SkeletonCatalogue.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
 #include "engine/audio/AudioEngine.h"
@@ -33,23 +34,6 @@
 namespace {
 
 using engine::RefPtr;
-
-// The skeletal cache as start-up fills it: (folder, name).
-const std::vector<std::pair<std::string, std::string>> kSkeletons{
-    {"spine/cactus/", "skeleton"},
-    {"spine/chair/", "chair"},
-    {"spine/copy_machine/", "Copy_mashine"},
-    {"spine/pc_table/", "Table_computer"},
-    {"spine/planshet/", "planshet"},
-    {"spine/plant/", "plant"},
-    {"spine/plant_2/", "plant_2"},
-    {"spine/projector/", "projector"},
-    {"spine/smoke/", "smoke"},
-    {"spine/sparks/", "sparks"},
-    {"spine/water_tank/", "water_tank"},
-    {"spine/energy/", "energy"},
-    {"spine/coin/", "coin"},
-};
 
 constexpr float kWidth = 720.f;
 
@@ -92,8 +76,7 @@ class GameObjectTest : public ::testing::Test {
         ASSERT_TRUE(
             PhysicsShapeCache::getInstance()->addShapesWithFile("physics/camera_fields.plist", scale));
         ASSERT_TRUE(PhysicsShapeCache::getInstance()->addShapesWithFile("physics/chars.plist", scale));
-        for (const auto& [folder, name] : kSkeletons)
-            SpaceDirector::getInstance()->preload_spine_json_data(folder, name);
+        preloadGameSkeletons();
     }
 
     engine::Scene* runScene() {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include "app/SkeletonCatalogue.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
 #include "engine/audio/AudioEngine.h"
@@ -56,22 +57,6 @@ constexpr float kH = 1920.f;
 // The 9:16 frame of a 1080 x 1920 view: 1.77 x the width.
 constexpr float kCh = 1080.f * 1.77f;
 constexpr double kClockStart = 1766000000.4;
-
-const std::vector<std::pair<std::string, std::string>> kSkeletons{
-    {"spine/cactus/", "skeleton"},
-    {"spine/chair/", "chair"},
-    {"spine/copy_machine/", "Copy_mashine"},
-    {"spine/pc_table/", "Table_computer"},
-    {"spine/planshet/", "planshet"},
-    {"spine/plant/", "plant"},
-    {"spine/plant_2/", "plant_2"},
-    {"spine/projector/", "projector"},
-    {"spine/smoke/", "smoke"},
-    {"spine/sparks/", "sparks"},
-    {"spine/water_tank/", "water_tank"},
-    {"spine/energy/", "energy"},
-    {"spine/coin/", "coin"},
-};
 
 class RecordingDelegate : public GameplayDelegate {
   public:
@@ -123,7 +108,7 @@ class GameplayTest : public ::testing::Test {
                                    std::move(recording));
         engine::Director::getInstance()->setFrameSize({kW, kH});
         auto space = SpaceDirector::getInstance();
-        for (const auto& [folder, name] : kSkeletons) space->preload_spine_json_data(folder, name);
+        preloadGameSkeletons();
     }
 
     void TearDown() override {

@@ -11,6 +11,7 @@
 
 #include "support/Screenshots.h"
 
+#include "app/SkeletonCatalogue.h"
 #include "app/SpaceDirector.h"
 #include "engine/base/Random.h"
 #include "engine/render/SdlRenderer.h"
@@ -35,23 +36,6 @@ constexpr float kTolerance = 0.01f;
 const std::set<GAME_OBJECT_TYPE> kPlants{GOT_PLANT, GOT_PLANT_2, GOT_CACTUS};
 const std::set<GAME_OBJECT_TYPE> kMachines{GOT_COPY_MACHINE, GOT_WATER_TANK};
 const std::set<GAME_OBJECT_TYPE> kFreeCharacters{GOT_GIRL_1, GOT_MAN_1, GOT_MAN_2, GOT_GIRL_2, GOT_GIRL_4};
-
-// Skeletons the layouts' objects are built from (folder, cache name).
-const std::vector<std::pair<std::string, std::string>> kSkeletons{
-    {"spine/cactus/", "skeleton"},
-    {"spine/chair/", "chair"},
-    {"spine/copy_machine/", "Copy_mashine"},
-    {"spine/pc_table/", "Table_computer"},
-    {"spine/planshet/", "planshet"},
-    {"spine/plant/", "plant"},
-    {"spine/plant_2/", "plant_2"},
-    {"spine/projector/", "projector"},
-    {"spine/smoke/", "smoke"},
-    {"spine/sparks/", "sparks"},
-    {"spine/water_tank/", "water_tank"},
-    {"spine/energy/", "energy"},
-    {"spine/coin/", "coin"},
-};
 
 std::vector<PATERN_TYPE> allLayoutTypes() {
     std::vector<PATERN_TYPE> types;
@@ -79,7 +63,7 @@ class PaternTest : public ::testing::Test {
         ShopManager::destroyInstance();
         engine::Director::getInstance()->setFrameSize({1080.f, 1920.f});
         auto space = SpaceDirector::getInstance();
-        for (const auto& [folder, name] : kSkeletons) space->preload_spine_json_data(folder, name);
+        preloadGameSkeletons();
         engine::Random::shared().seed(7);
     }
 
