@@ -1,5 +1,6 @@
 #include "app/GameRunner.h"
 
+#include <cstdlib>
 #include <fstream>
 
 #include "app/GameApplication.h"
@@ -58,6 +59,8 @@ GameRunner::~GameRunner() {
 }
 
 bool GameRunner::boot(std::string& error) {
+    // Nobody listens to a headless run; an explicit driver in the environment still wins.
+    if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     FileUtils& files = FileUtils::getInstance();
     files.setContentRoot(options_.contentDir.empty() ? std::string(POSELING_DEFAULT_CONTENT_DIR)
                                                      : options_.contentDir);
