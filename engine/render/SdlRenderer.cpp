@@ -15,6 +15,44 @@ namespace {
 SDL_BlendMode toSdl(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
+
+// SDL 2.26's software triangle blitter keeps texel coordinate × doubled triangle area (in half
+// pixels, so 8 × the area in pixels) in an int. A big texture on a big quad (a 1536² image over
+// 600² pixels) wraps it, and the blitter samples far outside the texture: rubbish or a crash.
+// Half of INT_MAX leaves room for SDL snapping the vertices.
+constexpr double kSoftwareTexelAreaLimit = 1 << 30;
+constexpr int kMaxPiecesPerEdge = 256;
+
+double cross(const SDL_FPoint& a, const SDL_FPoint& b, const SDL_FPoint& c) {
+    return static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(b.y - a.y) * (c.x - a.x);
+}
+
+// Pieces per edge each triangle of `quad` must be cut into for the software blitter; 0 when
+// even the finest cut would not do.
+int softwarePiecesPerEdge(const std::array<SDL_Vertex, 4>& quad, const Texture& texture) {
+    const double w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    double texel = 0.0;
+    for (const SDL_Vertex& v : quad)
+        texel = std::max({texel, std::fabs(v.tex_coord.x) * w, std::fabs(v.tex_coord.y) * h});
+    double area = std::max(std::fabs(cross(quad[0].position, quad[1].position, quad[2].position)),
+                           std::fabs(cross(quad[0].position, quad[2].position, quad[3].position)));
+    double need = 4.0 * area * (texel + 1.0) / kSoftwareTexelAreaLimit;
+    if (!(need > 1.0)) return 1;
+    double pieces = std::ceil(std::sqrt(need));
+    return pieces > kMaxPiecesPerEdge ? 0 : static_cast<int>(pieces);
+}
+
+// SDL's software path redraws two triangles sharing the top-left to bottom-right diagonal of an
+// axis-aligned rectangle as one blit, and mirrors a quarter-turned texture there. A parallelogram
+// maps the same whichever diagonal cuts it, so such quads are cut along the other one.
+bool cutAlongOtherDiagonal(const std::array<SDL_Vertex, 4>& quad) {
+    const SDL_FPoint &p0 = quad[0].position, &p1 = quad[1].position, &p2 = quad[2].position,
+                     &p3 = quad[3].position;
+    if (!((p2.x - p0.x) * (p2.y - p0.y) > 0.f)) return false;
+    constexpr float kTolerance = 0.01f;
+    return std::fabs(p0.x + p2.x - p1.x - p3.x) < kTolerance &&
+           std::fabs(p0.y + p2.y - p1.y - p3.y) < kTolerance;
+}
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
@@ -49,7 +87,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int widthPixels, int he
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
-    : renderer_(renderer), surface_(surface) {
+    : renderer_(renderer), surface_(surface), softwareRaster_(surface != nullptr) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        softwareRaster_ = true;
     vertices_.reserve(4 * 512);
     indices_.reserve(6 * 512);
 }
@@ -146,13 +187,67 @@ void SdlRenderer::drawQuad(const Texture* texture, const std::array<Vec2, 4>& co
         batchTexture_ = sdlTexture;
         batchBlend_ = blend;
     }
-    int base = static_cast<int>(vertices_.size());
     SDL_Color c{color.r, color.g, color.b, color.a};
+    std::array<SDL_Vertex, 4> quad;
     for (int i = 0; i < 4; ++i) {
         Vec2 p = toPixels(corners[i]);
-        vertices_.push_back(SDL_Vertex{{p.x, p.y}, c, {uvs[i].x, uvs[i].y}});
+        quad[i] = SDL_Vertex{{p.x, p.y}, c, {uvs[i].x, uvs[i].y}};
     }
+    int pieces = 1;
+    if (softwareRaster_ && texture) {
+        if (cutAlongOtherDiagonal(quad)) std::rotate(quad.begin(), quad.begin() + 1, quad.end());
+        pieces = softwarePiecesPerEdge(quad, *texture);
+    }
+    if (pieces == 0) {
+        if (!std::exchange(reportedOversizedQuad_, true))
+            log("renderer: a quad of %s is too large for the software renderer, skipped",
+                texture->getKey().empty() ? "a texture made in code" : texture->getKey().c_str());
+        return;
+    }
+    if (pieces > 1) {
+        appendTriangle(quad[0], quad[1], quad[2], pieces);
+        appendTriangle(quad[0], quad[2], quad[3], pieces);
+        return;
+    }
+    int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), quad.begin(), quad.end());
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void SdlRenderer::appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                                 int piecesPerEdge) {
+    // Grid point (i, j) is a + i/n (b - a) + j/n (c - a). The corners are taken as they are, and
+    // the diagonal a-c of one triangle of a quad gets the very same points as a-b of the other.
+    const int n = piecesPerEdge;
+    auto lerp = [](float from, float toB, float toC, float s, float t) {
+        return from + (toB - from) * s + (toC - from) * t;
+    };
+    int base = static_cast<int>(vertices_.size());
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i + j <= n; ++i) {
+            if (i == n || j == n || (i == 0 && j == 0)) {
+                vertices_.push_back(i == n ? b : j == n ? c : a);
+                continue;
+            }
+            float s = static_cast<float>(i) / static_cast<float>(n);
+            float t = static_cast<float>(j) / static_cast<float>(n);
+            SDL_Vertex v = a;
+            v.position = {lerp(a.position.x, b.position.x, c.position.x, s, t),
+                          lerp(a.position.y, b.position.y, c.position.y, s, t)};
+            // SDL refuses the whole batch for a uv a rounding error puts past 1.
+            v.tex_coord = {std::clamp(lerp(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x, s, t), 0.f, 1.f),
+                           std::clamp(lerp(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y, s, t), 0.f, 1.f)};
+            vertices_.push_back(v);
+        }
+    }
+    auto at = [&](int i, int j) { return base + j * (n + 1) - j * (j - 1) / 2 + i; };
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i + j < n; ++i) {
+            for (int k : {at(i, j), at(i + 1, j), at(i, j + 1)}) indices_.push_back(k);
+            if (i + j + 1 < n)
+                for (int k : {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) indices_.push_back(k);
+        }
+    }
 }
 
 void SdlRenderer::flush() {

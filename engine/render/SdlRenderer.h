@@ -73,6 +73,8 @@ class SdlRenderer : public Renderer {
   private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     void flush();
+    // Queues triangle a-b-c cut into piecesPerEdge² smaller ones with the same texture mapping.
+    void appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int piecesPerEdge);
     void applyClip();
     Vec2 toPixels(Vec2 world) const {
         return {viewport_.origin.x + world.x * scale_, viewportBottom_ - world.y * scale_};
@@ -80,6 +82,8 @@ class SdlRenderer : public Renderer {
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;  // owned; software targets only
+    bool softwareRaster_;   // SDL's software rasterizer (also a window without acceleration)
+    bool reportedOversizedQuad_ = false;
     std::unordered_set<const Texture*> uploaded_;
 
     Rect viewport_;

@@ -21,7 +21,9 @@ Director* Director::getInstance() {
     return slot.get();
 }
 
-Director* Director::getInstanceIfAlive() { return instanceSlot().get(); }
+Director* Director::getInstanceIfAlive() {
+    return instanceSlot().get();
+}
 
 void Director::destroyInstance() {
     auto& slot = instanceSlot();
@@ -42,9 +44,13 @@ void Director::destroyInstance() {
 Director::Director() : eventDispatcher_(std::make_unique<EventDispatcher>()) {}
 Director::~Director() = default;
 
-void Director::runWithScene(Scene* scene) { replaceScene(scene); }
+void Director::runWithScene(Scene* scene) {
+    replaceScene(scene);
+}
 
-void Director::replaceScene(Scene* scene) { nextScene_ = scene; }
+void Director::replaceScene(Scene* scene) {
+    nextScene_ = scene;
+}
 
 void Director::switchToNextScene() {
     RefPtr<Scene> next = std::move(nextScene_);
@@ -60,7 +66,9 @@ void Director::switchToNextScene() {
     }
 }
 
-void Director::mainLoopStep() { stepFrame(kFrameTime); }
+void Director::mainLoopStep() {
+    stepFrame(kFrameTime);
+}
 
 void Director::stepFrame(float dt) {
     if (!animating_) return;
@@ -68,7 +76,8 @@ void Director::stepFrame(float dt) {
     scheduler_.update(dt);
     actionManager_.update(dt * scheduler_.getTimeScale());
     if (runningScene_) {
-        if (PhysicsWorld* world = runningScene_->getPhysicsWorld()) world->step(dt * scheduler_.getTimeScale());
+        if (PhysicsWorld* world = runningScene_->getPhysicsWorld())
+            world->step(dt * scheduler_.getTimeScale());
     }
     MainThreadQueue::shared().drain();
     if (afterFrame_) afterFrame_();
@@ -81,13 +90,17 @@ void Director::drawScene() {
     renderer_->drawFrame(*runningScene_);
 }
 
-void Director::setFrameSize(const Size& pixels) { frameSize_ = pixels; }
+void Director::setFrameSize(const Size& pixels) {
+    frameSize_ = pixels;
+}
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     designSize_ = {width, height};
 }
 
-Size Director::getWinSize() const { return designSize_.empty() ? frameSize_ : designSize_; }
+Size Director::getWinSize() const {
+    return designSize_.empty() ? frameSize_ : designSize_;
+}
 
 float Director::getViewScale() const {
     Size win = getWinSize();
@@ -96,8 +109,12 @@ float Director::getViewScale() const {
 }
 
 // Show-all: everything of the design area is visible, so the visible area is the design area.
-Size Director::getVisibleSize() const { return getWinSize(); }
-Vec2 Director::getVisibleOrigin() const { return {}; }
+Size Director::getVisibleSize() const {
+    return getWinSize();
+}
+Vec2 Director::getVisibleOrigin() const {
+    return {};
+}
 
 Rect Director::getViewportRect() const {
     float s = getViewScale();

@@ -139,13 +139,15 @@ void Label::rasterize(float density, bool keepSize) {
     }
     int wrapWidth = static_cast<int>(std::lround(dimensions_.width * density));
     int pixelSize = static_cast<int>(std::lround(fontSize_ * density));
-    const std::string cacheKey = fontPath_ + '\n' + std::to_string(pixelSize) + '\n' + std::to_string(wrapWidth) +
-                                 '\n' + std::to_string(std::lround(dimensions_.height * density)) + '\n' +
+    const std::string cacheKey = fontPath_ + '\n' + std::to_string(pixelSize) + '\n' +
+                                 std::to_string(wrapWidth) + '\n' +
+                                 std::to_string(std::lround(dimensions_.height * density)) + '\n' +
                                  std::to_string(static_cast<int>(hAlignment_)) +
                                  std::to_string(static_cast<int>(vAlignment_)) + '\n' + text_;
     if (const auto* cached = FontCache::getInstance().findRenderedText(cacheKey)) {
         if (!keepSize)
-            setContentSize(Size(static_cast<float>(cached->width), static_cast<float>(cached->height)) / density);
+            setContentSize(Size(static_cast<float>(cached->width), static_cast<float>(cached->height)) /
+                           density);
         texture_ = cached->texture;
         return;
     }
