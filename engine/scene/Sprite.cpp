@@ -65,7 +65,9 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::draw(Renderer& renderer, const DrawState& state) {
     if (textureMissing_) return;
-    Size size = texture_ ? textureRect_.size : getContentSize();
+    // What a sprite draws is its texture rectangle, also without a texture: a blank sprite
+    // used as a container (a pattern, a game object) has a content size and draws nothing.
+    Size size = textureRect_.size;
     if (size.empty()) return;
     const AffineTransform& t = state.transform;
     std::array<Vec2, 4> corners{t.apply({0.f, 0.f}), t.apply({size.width, 0.f}),

@@ -19,7 +19,8 @@ class Texture;
 
 class Sprite : public Node {
   public:
-    // Untextured: a white rectangle of its content (or texture rectangle) size, zero at first.
+    // Untextured: a white rectangle of its texture rectangle (zero at first, so a container
+    // sprite draws nothing); setTextureRect sizes it.
     static RefPtr<Sprite> create();
     // From an image file, through the texture cache and the search paths.
     static RefPtr<Sprite> create(const std::string& file);

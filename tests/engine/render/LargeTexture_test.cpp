@@ -170,3 +170,45 @@ TEST_F(LargeTextureTest, AQuadNoCutCanSaveIsSkippedWithOneLogLine) {
 
 }  // namespace
 }  // namespace render_test
+
+namespace render_test {
+namespace {
+
+// The play layer's floor: 1920-wide tiles that scroll, so one always hangs over an edge.
+TEST_F(LargeTextureTest, ATileHangingOverTheFrameEdgeDrawsItsVisiblePart) {
+    std::string big = writeQuadrants("tile.png");
+    struct Case {
+        float centreY;  // design points, y up
+        int frameY;     // a frame row that must show the tile
+        Color4B want;
+    } const cases[] = {
+        {1920.f + 10.f, 20, kBlue},   // hangs over the top by 970
+        {2465.f, 20, kBlue},          // the floor at a scroll of 415: over the top by 1505
+        {1920.f + 900.f, 40, kBlue},  // only its bottom 80 rows are on the frame
+        {-10.f, 1900, kRed},          // hangs under the bottom
+    };
+    for (const auto& c : cases) {
+        auto scene = newScene();
+        auto tile = Sprite::create(big);
+        ASSERT_TRUE(tile);
+        tile->setScale(1920.f / kImageSize);
+        tile->setPosition(540, c.centreY);
+        scene->addChild(tile);
+        draw(scene);
+        EXPECT_COLOR_NEAR(pixel(300, c.frameY), c.want) << "centre " << c.centreY;
+    }
+    // Three of them stacked, as the floor is, the top one far off the frame: one batch.
+    auto scene = newScene();
+    for (float y : {545.f, 2465.f, 4385.f}) {
+        auto tile = Sprite::create(big);
+        tile->setScale(1920.f / kImageSize);
+        tile->setPosition(540, y);
+        scene->addChild(tile);
+    }
+    draw(scene);
+    EXPECT_COLOR_NEAR(pixel(300, 20), kBlue);
+    EXPECT_COLOR_NEAR(pixel(300, 1900), kBlue);
+}
+
+}  // namespace
+}  // namespace render_test
