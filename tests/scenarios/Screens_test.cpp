@@ -58,29 +58,43 @@ bool steerIntoSomething(GameHarness& game, Gameplay& play) {
     return false;
 }
 
+// Plays the steered run; when `trailAt` is reached (frames after the first tap) takes the
+// trail picture. Returns the frames the run lasted.
+long playSteeredRun(GameHarness& game, Gameplay& play, long trailAt) {
+    game.tap(540, 1000);
+    long frames = 0;
+    EXPECT_TRUE(game.stepUntil(
+        [&] {
+            if (play.getOver()) return true;
+            if (++frames > 4) steerIntoSomething(game, play);
+            if (frames == trailAt) {
+                EXPECT_TRUE(game.runner().writeScreenshot(screenshotPath("run_trail.png")));
+            }
+            return false;
+        },
+        60 * 120));
+    return frames;
+}
+
 TEST(ScreensTest, IdleRunAndGameOverWithTheSpotlight) {
+    // A first pass finds how long the steered run lasts; the same seed and taps replay it, so
+    // the second pass can picture the trail just before the crash, among the office's objects.
+    long length = 0;
+    {
+        GameHarness dryRun;
+        ASSERT_TRUE(dryRun.boot());
+        dryRun.stepFrames(125);
+        length = playSteeredRun(dryRun, *gameplayOf(dryRun), -1);
+    }
     GameHarness game;
     ASSERT_TRUE(game.boot());
     game.stepFrames(125);
     ASSERT_TRUE(game.runner().writeScreenshot(screenshotPath("run_idle.png")));
-
-    // Steer into the nearest prop or character: the run ends in a crash, with the spotlight.
     Gameplay* play = gameplayOf(game);
     ASSERT_NE(play, nullptr);
-    game.tap(540, 1000);
-    long frames = 0;
-    bool pictured = false;
-    ASSERT_TRUE(game.stepUntil(
-        [&] {
-            if (play->getOver()) return true;
-            if (++frames > 4) steerIntoSomething(game, *play);
-            if (!pictured && frames == 90)
-                pictured = game.runner().writeScreenshot(screenshotPath("run_trail.png"));
-            return false;
-        },
-        60 * 120));
+    EXPECT_EQ(playSteeredRun(game, *play, std::max(1L, length - 20)), length)
+        << "the replay went its own way";
     ASSERT_TRUE(play->getCrashed()) << "the run left the screen instead";
-    EXPECT_TRUE(pictured);
     game.stepFrames(60);  // the spotlight follows the crash after 0.4 s
     auto* hud = dynamic_cast<HudLayer*>(game.findNode("HudLayer"));
     ASSERT_NE(hud, nullptr);
