@@ -1,5 +1,7 @@
 #include "app/RunScene.h"
 
+#include <utility>
+
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/Sequence.h"
@@ -12,8 +14,10 @@
 #include "game/hub/Game.h"
 #include "game/screens/CoinsAmmountSprite.h"
 #include "game/screens/HudLayer.h"
+#include "game/screens/PauseLayer.h"
 #include "game/world/Gameplay.h"
 #include "platform/Plugins.h"
+#include "sp/SPButton.h"
 
 using namespace engine;
 
@@ -62,6 +66,12 @@ void RunScene::prepare(Scene& scene) {
     addChild(heads);
     hud = heads;
     gameplay->setHud(hud);
+    if (SPButton* pause = hud->getPauseButton())
+        pause->setVoidTouchDownCallback([this] { did_select_pause(); });
+
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode key, Event*) { onKeyReleased(key); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     const Size size = getContentSize();
     auto counter = CoinsAmmountSprite::createWithHeight(size.height * 0.035f);
@@ -94,6 +104,31 @@ bool RunScene::onTouchBegan(Touch* touch, Event* event) {
     }
     if (!gameplay || gameplay->getOver()) return true;
     return gameplay->onTouchBegan(touch, event);
+}
+
+void RunScene::did_select_pause() {
+    if (!pauseLayer) {
+        auto layer = PauseLayer::create();
+        if (!layer) return;
+        layer->getResumeButton()->setVoidTouchDownCallback([this] { did_select_resume(); });
+        addChild(layer, 600);
+        pauseLayer = layer;
+    }
+    gameplay->pause();
+}
+
+void RunScene::did_select_resume() {
+    if (!pauseLayer) return;
+    PauseLayer* leaving = std::exchange(pauseLayer, nullptr);
+    leaving->removeMe([this, leaving] {
+        leaving->removeFromParentAndCleanup(true);
+        // A pause asked for while this one faded out keeps the run paused.
+        if (!pauseLayer) gameplay->resume();
+    });
+}
+
+void RunScene::onKeyReleased(KeyCode key) {
+    if (key == KeyCode::Back && pauseLayer) did_select_resume();
 }
 
 void RunScene::gameplay_start() {

@@ -11,6 +11,7 @@
 class CoinsAmmountSprite;
 class Gameplay;
 class HudLayer;
+class PauseLayer;
 namespace engine {
 class PhysicsWorld;
 }
@@ -29,6 +30,11 @@ class RunScene : public engine::Layer, public GameplayDelegate {
     void gameplay_start() override;
     void gameplay_gameover(int score) override;
 
+    // The HUD's pause button and the pop-up's resume button; the back key resumes too.
+    void did_select_pause();
+    void did_select_resume();
+    PauseLayer* getPauseLayer() const { return pauseLayer; }
+
     Gameplay* getGameplay() const { return gameplay; }
     HudLayer* getHud() const { return hud; }
     bool isWaitingForRestart() const { return restartArmed; }
@@ -41,12 +47,14 @@ class RunScene : public engine::Layer, public GameplayDelegate {
   private:
     void prepare(engine::Scene& scene);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onKeyReleased(engine::KeyCode key);
     void restart();
 
     // Children of this layer; not owned here.
     Gameplay* gameplay = nullptr;
     HudLayer* hud = nullptr;
     CoinsAmmountSprite* coinsCounter = nullptr;
+    PauseLayer* pauseLayer = nullptr;  // present only while shown
     engine::PhysicsWorld* physicsWorld = nullptr;
     bool restartArmed = false;
     bool restarting = false;

@@ -4,6 +4,7 @@
 
 #include "app/RunScene.h"
 #include "game/world/Gameplay.h"
+#include "game/world/Player.h"
 #include "harness/GameHarness.h"
 
 namespace {
@@ -55,6 +56,35 @@ TEST(RunTest, TapsStartTurnEndAndRestart) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, play);
     EXPECT_STREQ(fresh->getRunState(), "idle");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunTest, PauseStopsTheRunAndResumeGoesOnAfterThePopUpLeaves) {
+    testing_support::GameHarness game;
+    ASSERT_TRUE(game.boot());
+    game.stepFrames(kAfterSplash);
+    auto* scene = dynamic_cast<RunScene*>(game.findNode("RunScene"));
+    ASSERT_NE(scene, nullptr);
+    Gameplay* play = scene->getGameplay();
+    game.tap(540, 1000);
+    game.stepFrames(10);
+
+    scene->did_select_pause();
+    ASSERT_NE(scene->getPauseLayer(), nullptr);
+    const engine::Vec2 held = play->getPlayer()->getPosition();
+    game.stepFrames(30);
+    EXPECT_EQ(play->getPlayer()->getPosition(), held);
+
+    game.keyBack();  // the back key resumes a paused run
+    EXPECT_EQ(scene->getPauseLayer(), nullptr);
+    game.stepFrames(30);
+    EXPECT_EQ(play->getPlayer()->getPosition(), held) << "still paused while the pop-up fades out";
+    game.stepFrames(5);
+    EXPECT_NE(play->getPlayer()->getPosition(), held);
+    EXPECT_EQ(game.findNode("PauseLayer"), nullptr);
 }
 
 }  // namespace
