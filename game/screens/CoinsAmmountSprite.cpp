@@ -1,4 +1,5 @@
 #include "game/screens/CoinsAmmountSprite.h"
+#include "sp/SPLayout.h"
 
 #include <algorithm>
 
@@ -15,12 +16,6 @@ namespace {
 constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 constexpr int kPartsZOrder = 2;
 constexpr int kFlashZOrder = 1;
-
-// The uniform scale that gives `unscaled` the length `target`; a part whose image is missing
-// (zero size) keeps scale 1 rather than dividing by zero.
-float fitScale(float target, float unscaled) {
-    return unscaled > 0.f ? target / unscaled : 1.f;
-}
 
 }  // namespace
 

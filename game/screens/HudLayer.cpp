@@ -1,4 +1,5 @@
 #include "game/screens/HudLayer.h"
+#include "sp/SPLayout.h"
 
 #include <string>
 
@@ -24,10 +25,6 @@ constexpr int kLogoZOrder = 2;
 constexpr int kFlyingCoinZOrder = 9999;
 // With more coins than this in one flight only every third one clinks.
 constexpr int kQuietFlightAbove = 9;
-
-float fitScale(float target, float unscaled) {
-    return unscaled > 0.f ? target / unscaled : 1.f;
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "game/screens/PauseLayer.h"
+#include "sp/SPLayout.h"
 
 #include <vector>
 
@@ -21,11 +22,6 @@ constexpr float kPopInDuration = 0.3f;
 constexpr float kPopInStagger = 0.05f;
 constexpr float kElasticPeriod = 1.f;
 
-// Uniform scale that gives `node` the width `width`; 1 for a node without width.
-float scaleToWidth(const engine::Node& node, float width) {
-    float own = node.getContentSize().width;
-    return own > 0.f ? width / own : 1.f;
-}
 }  // namespace
 
 engine::RefPtr<PauseLayer> PauseLayer::create() {
@@ -47,16 +43,16 @@ bool PauseLayer::init() {
     auto sound = SPButton::createWithImage(kSoundOnImage);
     if (!title || !resume || !sound) return false;
 
-    title->setScale(scaleToWidth(*title, 0.4f * containerWidth));
+    title->setScale(fitScale(0.4f * containerWidth, title->getContentSize().width));
     title->setPosition(0.5f * size.width, 0.65f * size.height);
     addChild(title);
 
-    resume->setScale(scaleToWidth(*resume, 0.45f * containerWidth));
+    resume->setScale(fitScale(0.45f * containerWidth, resume->getContentSize().width));
     resume->setPosition(0.5f * size.width, 0.54f * size.height);
     addChild(resume);
     resumeButton_ = resume;
 
-    sound->setScale(scaleToWidth(*sound, 0.175f * containerWidth));
+    sound->setScale(fitScale(0.175f * containerWidth, sound->getContentSize().width));
     sound->setPosition(0.5f * size.width, 0.4f * size.height);
     sound->setVoidTouchDownCallback([this] { didSelectSoundButton(); });
     addChild(sound);

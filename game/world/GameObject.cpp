@@ -1,4 +1,5 @@
 #include "game/world/GameObject.h"
+#include "sp/SPLayout.h"
 
 #include <algorithm>
 #include <string>
@@ -154,11 +155,6 @@ const Effect* effectFor(GAME_OBJECT_TYPE type) {
     }
 }
 
-// A look that draws nothing (missing image or skeleton) has no width; it keeps scale 1.
-float scaleToWidth(float target, float width) {
-    return width > 0.f ? target / width : 1.f;
-}
-
 void runAfter(engine::Node* target, float delay, std::function<void()> fn) {
     target->runAction(engine::Sequence::create(
         {engine::DelayTime::create(delay), engine::CallFunc::create(std::move(fn))}));
@@ -234,7 +230,7 @@ void GameObject::configure() {
         float height = side;
         if (auto skeleton = posedSkeleton(recipe.folder, recipe.skeleton, 1.f)) {
             look->addChild(skeleton);
-            skeleton->setScale(scaleToWidth(side, skeleton->getBoundingBox().size.width));
+            skeleton->setScale(fitScale(side, skeleton->getBoundingBox().size.width));
             runAfter(this, randomReal(0.f, recipe.maxStartDelay),
                      [skeleton, animation = std::string(recipe.animation)] {
                          skeleton->setAnimation(0, animation, true);
@@ -251,7 +247,7 @@ void GameObject::configure() {
 
     if (const Effect* effect = effectFor(type)) {
         if (auto animation = posedSkeleton(effect->folder, effect->skeleton, effect->timeScale)) {
-            animation->setScale(scaleToWidth(0.3f * side, animation->getBoundingBox().size.width));
+            animation->setScale(fitScale(0.3f * side, animation->getBoundingBox().size.width));
             animation->setPosition(effect->x * side, effect->y * side);
             addChild(animation, kEffectZOrder);
             animation->setVisible(false);
@@ -284,7 +280,7 @@ void GameObject::configure() {
         body->setDynamic(false);
     }
 
-    look->setScale(scaleToWidth(getContentSize().width, look->getContentSize().width));
+    look->setScale(fitScale(getContentSize().width, look->getContentSize().width));
     const float height = look->getBoundingBox().size.height;
     setContentSize({side, height});
     look->setPosition(side * 0.5f, height * 0.5f);

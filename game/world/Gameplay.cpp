@@ -1,4 +1,5 @@
 #include "game/world/Gameplay.h"
+#include "sp/SPLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,11 +120,6 @@ GameObject* taggedObject(engine::Node* a, engine::Node* b, int tag) {
 engine::Vec2 worldPosition(const engine::Node& node) {
     const engine::Node* parent = node.getParent();
     return parent ? parent->convertToWorldSpace(node.getPosition()) : node.getPosition();
-}
-
-// Uniform scale that brings `unscaled` to `wanted`; 1 when the image is missing (size 0).
-float fitScale(float wanted, float unscaled) {
-    return unscaled > 0.f ? wanted / unscaled : 1.f;
 }
 
 // Scaled to the width W, or to the height H when that leaves it shorter than H.

@@ -1,4 +1,5 @@
 #include "game/world/Player.h"
+#include "sp/SPLayout.h"
 
 #include <cstdint>
 
@@ -39,11 +40,6 @@ void makeStaticSensor(engine::PhysicsBody& body, uint32_t category) {
     }
     body.setContactTestBitmask(engine::PhysicsShape::kAllBits);
     body.setCategoryBitmask(category);
-}
-
-// Uniform scale that brings `unscaled` to `wanted`; 1 when the image is missing (size 0).
-float fitScale(float wanted, float unscaled) {
-    return unscaled > 0.f ? wanted / unscaled : 1.f;
 }
 
 }  // namespace
