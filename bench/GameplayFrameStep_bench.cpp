@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/SkeletonCatalogue.h"
+#include "BenchDevice.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
 #include "engine/audio/AudioEngine.h"
@@ -64,37 +64,9 @@ bool isCrashPair(uint32_t a, uint32_t b) {
 class RunWorld {
   public:
     RunWorld() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "poseling_bench_XXXXXX").string();
-        if (const char* made = mkdtemp(pattern.data())) folder_ = std::string(made) + "/";
-
+        ok_ = device_.ok();
         auto* director = engine::Director::getInstance();
-        director->setRenderer(nullptr);
-        director->setFrameSize({kW, kH});
-        auto space = SpaceDirector::getInstance();
-        director->setContentScaleFactor(space->getContentScaleFactor());
-        auto& files = engine::FileUtils::getInstance();
-        files.setContentRoot(POSELING_BENCH_CONTENT_DIR);
-        files.setSearchPaths(space->getResourceSearchPaths());
-        files.setWritablePath(folder_);
-        engine::AudioEngine::setInstance(
-            std::make_unique<engine::AudioEngine>(std::make_unique<engine::SilentAudioBackend>()));
         SoundDirector::setSound(true);
-
-        auto* bodies = PhysicsShapeCache::getInstance();
-        ok_ = bodies->addShapesWithFile("physics/camera_fields.plist", space->getPhysicsParserPtmFactor()) &&
-              bodies->addShapesWithFile("physics/chars.plist", space->getPhysicsParserPtmFactor());
-        auto& textures = engine::TextureCache::getInstance();
-        preloadGameSkeletons();
-        for (const SkeletonEntry& entry : gameSkeletons()) {
-            if (auto data = space->get_spine_data_from_cache(entry.name)) {
-                for (const auto& page : data->getPages()) textures.addImage(page.texturePath);
-            }
-        }
-        for (GAME_OBJECT_TYPE type : Shop::getItems(GOTC_OFFICE_CHARACTERS, -1)) {
-            for (GAME_OBJECT_FRAME frame : {GOF_A, GOF_B})
-                textures.addImage(Shop::getItemImgPath(type, frame));
-        }
-        ShopManager::getInstance();
         engine::Random::shared().seed(2024);
         // Past the tutorial, below the short "mega" patterns.
         Game::setScore(12);
@@ -137,21 +109,9 @@ class RunWorld {
         if (world_) world_->onContactBegin = nullptr;
         gameplay_ = nullptr;
         scene_ = nullptr;
-        ShopManager::destroyInstance();
-        SPUserDefault::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
-        SoundDirector::destroyInstance();
-        Game::destroyInstance();
-        engine::Director::destroyInstance();
-        engine::AudioEngine::destroyInstance();
-        engine::TextureCache::getInstance().removeAllTextures();
-        PhysicsShapeCache::getInstance()->removeAllShapes();
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
 
-    bool ok() const { return ok_ && !folder_.empty() && gameplay_ && gameplay_->getStarted(); }
+    bool ok() const { return ok_ && gameplay_ && gameplay_->getStarted(); }
     bool over() const { return gameplay_->getOver(); }
     size_t bodies() const { return world_->getBodyCount(); }
     const Gameplay& gameplay() const { return *gameplay_; }
@@ -184,7 +144,7 @@ class RunWorld {
         gameplay_->onTouchBegan(&touch, nullptr);
     }
 
-    std::string folder_;
+    BenchDevice device_;  // first in, last out
     bool ok_ = false;
     engine::RefPtr<engine::Scene> scene_;
     engine::PhysicsWorld* world_ = nullptr;

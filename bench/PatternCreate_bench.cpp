@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/SkeletonCatalogue.h"
+#include "BenchDevice.h"
 #include "app/SpaceDirector.h"
 #include "engine/base/Random.h"
 #include "engine/render/TextureCache.h"
@@ -34,40 +34,12 @@ namespace {
 class PlayWorld {
   public:
     PlayWorld() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "poseling_bench_XXXXXX").string();
-        if (const char* made = mkdtemp(pattern.data())) folder_ = std::string(made) + "/";
-
-        auto* director = engine::Director::getInstance();
-        director->setFrameSize({1080.f, 1920.f});
-        auto space = SpaceDirector::getInstance();
-        director->setContentScaleFactor(space->getContentScaleFactor());
-        auto& files = engine::FileUtils::getInstance();
-        files.setContentRoot(POSELING_BENCH_CONTENT_DIR);
-        files.setSearchPaths(space->getResourceSearchPaths());
-        files.setWritablePath(folder_);
-
-        auto* bodies = PhysicsShapeCache::getInstance();
-        ok_ = bodies->addShapesWithFile("physics/camera_fields.plist", space->getPhysicsParserPtmFactor()) &&
-              bodies->addShapesWithFile("physics/chars.plist", space->getPhysicsParserPtmFactor());
-
-        auto& textures = engine::TextureCache::getInstance();
-        preloadGameSkeletons();
-        for (const SkeletonEntry& entry : gameSkeletons()) {
-            if (auto data = space->get_spine_data_from_cache(entry.name)) {
-                for (const auto& page : data->getPages()) textures.addImage(page.texturePath);
-            }
-        }
-        // Any office character may be unlocked, so all of their poses.
-        for (GAME_OBJECT_TYPE type : Shop::getItems(GOTC_OFFICE_CHARACTERS, -1)) {
-            for (GAME_OBJECT_FRAME frame : {GOF_A, GOF_B})
-                ok_ = textures.addImage(Shop::getItemImgPath(type, frame)) && ok_;
-        }
-        ok_ = textures.addImage("gameplay_elements/cubicle_wall.png") && ok_;
-        ShopManager::getInstance();  // reads and writes the shop file once
-
+        ok_ = device_.ok() &&
+              engine::TextureCache::getInstance().addImage("gameplay_elements/cubicle_wall.png");
         scene_ = engine::Scene::createWithPhysics();
         container_ = engine::Node::create();
         scene_->addChild(container_);
+        auto* director = engine::Director::getInstance();
         director->runWithScene(scene_);
         director->mainLoopStep();
         engine::Random::shared().seed(2024);
@@ -76,23 +48,15 @@ class PlayWorld {
     ~PlayWorld() {
         container_ = nullptr;
         scene_ = nullptr;
-        ShopManager::destroyInstance();
-        SPUserDefault::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
-        engine::Director::destroyInstance();
-        engine::TextureCache::getInstance().removeAllTextures();
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
 
-    bool ok() const { return ok_ && !folder_.empty(); }
+    bool ok() const { return ok_; }
     engine::Node* container() const { return container_.get(); }
     // The play area as the play loop sizes a full-height pattern.
     static constexpr engine::Size kPatternSize{1080.f, 0.8f * 1920.f};
 
   private:
-    std::string folder_;
+    BenchDevice device_;  // first in, last out
     bool ok_ = false;
     engine::RefPtr<engine::Scene> scene_;
     engine::RefPtr<engine::Node> container_;
