@@ -157,9 +157,11 @@ bool AppHost::saveScreenshot(const std::string& path) {
         if (!Director::getInstance()->isDrawEachFrame()) Director::getInstance()->drawScene();
         return renderer_->saveFrameToPng(path);
     }
-    // A window's back buffer is undefined after present: take the next frame instead.
+    // A window's back buffer is undefined after present: draw the frame again and read it
+    // back before presenting it.
     renderer_->captureNextFrame(path);
-    return true;
+    Director::getInstance()->drawScene();
+    return renderer_->lastCaptureSucceeded();
 }
 
 void AppHost::enterBackground() {
