@@ -9,6 +9,7 @@
 #include "engine/skeletal/SkeletonAnimation.h"
 #include "engine/skeletal/SkeletonData.h"
 #include "engine/storage/FileUtils.h"
+#include "sp/SPScreenClass.h"
 
 namespace {
 std::shared_ptr<SpaceDirector>& sharedInstance() {
@@ -52,11 +53,7 @@ bool SpaceDirector::isAspectRatio4to3() {
 }
 
 int SpaceDirector::getDeviceSizeType() {
-    engine::Size s = getDeviceSize();
-    float shortSide = s.height > 0.f && s.width / s.height > 1.f ? s.height : s.width;
-    if (shortSide <= 320.f) return 1;
-    if (shortSide <= 768.f) return 2;
-    return 3;
+    return screenSizeClass(getDeviceSize());
 }
 
 float SpaceDirector::getContentScaleFactor() {
@@ -72,16 +69,7 @@ float SpaceDirector::getContentScaleFactor() {
 }
 
 float SpaceDirector::getFontScaleFactor() {
-    switch (getDeviceSizeType()) {
-        case 1:
-            return 0.565f;
-        case 2:
-            return 1.125f;
-        case 3:
-            return 2.25f;
-        default:
-            return 1.f;
-    }
+    return fontScaleForClass(getDeviceSizeType());
 }
 
 float SpaceDirector::getScaledFontSize(float size) {

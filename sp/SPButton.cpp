@@ -10,6 +10,7 @@
 #include "engine/runtime/EventListener.h"
 #include "engine/scene/Label.h"
 #include "engine/storage/UserDefault.h"
+#include "sp/SPScreenClass.h"
 
 const char* const SPButton::kDefaultClickSoundPath = "MP3/click.mp3";
 const char* const SPButton::kDefaultLabelFont = "fonts/HWYGNRRW.TTF";
@@ -26,9 +27,7 @@ constexpr float kDefaultLabelFontSize = 40.f;
 // from the engine's view, which the toolkit can see.
 float scaledFontSize(float size) {
     engine::Director* director = engine::Director::getInstance();
-    engine::Size frame = director->getFrameSize();
-    float shortSide = frame.height > 0.f && frame.width / frame.height > 1.f ? frame.height : frame.width;
-    float fontScale = shortSide <= 320.f ? 0.565f : shortSide <= 768.f ? 1.125f : 2.25f;
+    float fontScale = fontScaleForClass(screenSizeClass(director->getFrameSize()));
     float contentScale = director->getContentScaleFactor();
     return size * fontScale / (contentScale > 0.f ? contentScale : 1.f);
 }
