@@ -14,8 +14,7 @@ RefPtr<Scene> PreloadScreen::createScene() {
 }
 
 RefPtr<PreloadScreen> PreloadScreen::create() {
-    auto layer = make<PreloadScreen>();
-    return layer->init() ? layer : nullptr;
+    return makeInitialized<PreloadScreen>();
 }
 
 bool PreloadScreen::init() {

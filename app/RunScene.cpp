@@ -31,8 +31,7 @@ RefPtr<Scene> RunScene::createScene() {
 }
 
 RefPtr<RunScene> RunScene::create() {
-    auto layer = make<RunScene>();
-    return layer->init() ? layer : nullptr;
+    return makeInitialized<RunScene>();
 }
 
 RunScene::~RunScene() = default;

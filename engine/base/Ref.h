@@ -78,4 +78,11 @@ RefPtr<T> make(Args&&... args) {
     return RefPtr<T>::adopt(new T(std::forward<Args>(args)...));
 }
 
+// The usual factory: constructs a T and runs its init(); none when init() fails.
+template <class T>
+RefPtr<T> makeInitialized() {
+    auto object = make<T>();
+    return object->init() ? object : nullptr;
+}
+
 }  // namespace engine

@@ -5,8 +5,7 @@
 namespace engine {
 
 RefPtr<Layer> Layer::create() {
-    auto layer = make<Layer>();
-    return layer->init() ? layer : nullptr;
+    return makeInitialized<Layer>();
 }
 
 Layer::Layer() {

@@ -27,8 +27,7 @@ ActionManager& actions() {
 }  // namespace
 
 RefPtr<Node> Node::create() {
-    auto node = make<Node>();
-    return node->init() ? node : nullptr;
+    return makeInitialized<Node>();
 }
 
 Node::Node() = default;

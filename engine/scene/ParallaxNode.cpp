@@ -5,8 +5,7 @@
 namespace engine {
 
 RefPtr<ParallaxNode> ParallaxNode::create() {
-    auto node = make<ParallaxNode>();
-    return node->init() ? node : nullptr;
+    return makeInitialized<ParallaxNode>();
 }
 
 ParallaxNode::~ParallaxNode() = default;

@@ -6,8 +6,7 @@
 namespace engine {
 
 RefPtr<Scene> Scene::create() {
-    auto scene = make<Scene>();
-    return scene->init() ? scene : nullptr;
+    return makeInitialized<Scene>();
 }
 
 RefPtr<Scene> Scene::createWithPhysics() {

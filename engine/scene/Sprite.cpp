@@ -9,8 +9,7 @@
 namespace engine {
 
 RefPtr<Sprite> Sprite::create() {
-    auto sprite = make<Sprite>();
-    return sprite->init() ? sprite : nullptr;
+    return makeInitialized<Sprite>();
 }
 
 RefPtr<Sprite> Sprite::create(const std::string& file) {

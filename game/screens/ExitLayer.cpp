@@ -32,8 +32,7 @@ float scaleToHeight(const engine::Node& node, float height) {
 }  // namespace
 
 engine::RefPtr<ExitLayer> ExitLayer::create() {
-    auto layer = engine::make<ExitLayer>();
-    return layer->init() ? layer : nullptr;
+    return engine::makeInitialized<ExitLayer>();
 }
 
 ExitLayer::ExitLayer() = default;

@@ -16,8 +16,7 @@ constexpr float kPortraitWidthPerHeight = 0.5625f;
 }  // namespace
 
 engine::RefPtr<GameLayer> GameLayer::create() {
-    auto layer = engine::make<GameLayer>();
-    return layer->init() ? layer : nullptr;
+    return engine::makeInitialized<GameLayer>();
 }
 
 GameLayer::GameLayer() = default;

@@ -29,8 +29,7 @@ constexpr int kQuietFlightAbove = 9;
 }  // namespace
 
 engine::RefPtr<HudLayer> HudLayer::create() {
-    auto hud = engine::make<HudLayer>();
-    return hud->init() ? hud : nullptr;
+    return engine::makeInitialized<HudLayer>();
 }
 
 HudLayer::HudLayer() = default;

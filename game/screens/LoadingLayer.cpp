@@ -27,8 +27,7 @@ float widthOf(const engine::Node& node) {
 }  // namespace
 
 engine::RefPtr<LoadingLayer> LoadingLayer::create() {
-    auto layer = engine::make<LoadingLayer>();
-    return layer->init() ? layer : nullptr;
+    return engine::makeInitialized<LoadingLayer>();
 }
 
 bool LoadingLayer::init() {

@@ -25,8 +25,7 @@ constexpr float kElasticPeriod = 1.f;
 }  // namespace
 
 engine::RefPtr<PauseLayer> PauseLayer::create() {
-    auto layer = engine::make<PauseLayer>();
-    return layer->init() ? layer : nullptr;
+    return engine::makeInitialized<PauseLayer>();
 }
 
 bool PauseLayer::init() {

@@ -20,8 +20,7 @@ constexpr float kElasticPeriod = 1.f;
 }  // namespace
 
 engine::RefPtr<TutorialLayer> TutorialLayer::create() {
-    auto layer = engine::make<TutorialLayer>();
-    return layer->init() ? layer : nullptr;
+    return engine::makeInitialized<TutorialLayer>();
 }
 
 bool TutorialLayer::init() {

@@ -167,8 +167,7 @@ bool claimOnce(const char* key) {
 }  // namespace
 
 engine::RefPtr<Gameplay> Gameplay::create() {
-    auto layer = engine::make<Gameplay>();
-    return layer->init() ? layer : nullptr;
+    return engine::makeInitialized<Gameplay>();
 }
 
 Gameplay::Gameplay() = default;
