@@ -249,7 +249,8 @@ void GameScene::GAME_OBJECT_TYPE_selected_didchange(GAME_OBJECT_TYPE type) {
 void GameScene::did_select_gameover_restart() {
     if (restarting) return;
     restarting = true;
-    Director::getInstance()->replaceScene(TransitionFade::create(kRestartFade, createScene(), kRestartColour));
+    Director::getInstance()->replaceScene(
+        TransitionFade::create(kRestartFade, createScene(), kRestartColour));
 }
 
 void GameScene::did_select_tutorial() {
@@ -369,9 +370,8 @@ std::string GameScene::scoreBucket(int score) {
     };
     // Two ranges have no label of their own: they are logged with an empty one.
     static constexpr Bucket kBuckets[] = {
-        {5, "<5"},        {10, "5-10"},     {20, "10-20"},    {50, "20-50"}, {75, "50-75"},
-        {100, "75-100"},  {150, "100-150"}, {200, "150-200"}, {250, ""},     {300, "250-300"},
-        {400, ""},        {500, "400-500"},
+        {5, "<5"},        {10, "5-10"},     {20, "10-20"}, {50, "20-50"},    {75, "50-75"}, {100, "75-100"},
+        {150, "100-150"}, {200, "150-200"}, {250, ""},     {300, "250-300"}, {400, ""},     {500, "400-500"},
     };
     for (const Bucket& bucket : kBuckets)
         if (score < bucket.below) return bucket.label;
@@ -379,5 +379,6 @@ std::string GameScene::scoreBucket(int score) {
 }
 
 void GameScene::sendAnalitycsOnGameOver() {
-    platform::Plugins::analytics().logEvent("SCORES", "GAME_OVER_SCORE", scoreBucket(gameplay->getScore()), 0);
+    platform::Plugins::analytics().logEvent("SCORES", "GAME_OVER_SCORE", scoreBucket(gameplay->getScore()),
+                                            0);
 }

@@ -48,7 +48,8 @@ bool GameOver::init() {
     // Only one of the two social buttons is ever visible, so they share a spot.
     twitterButton_ = addButton("buttons/twitter.png", 0.15f, 0.5f * w - 0.25f * cw, 0.2f * h);
     shareButton_ = addButton("buttons/share.png", 0.15f, 0.5f * w + 0.25f * cw, 0.2f * h);
-    if (!restartButton_ || !videoButton_ || !facebookButton_ || !twitterButton_ || !shareButton_) return false;
+    if (!restartButton_ || !videoButton_ || !facebookButton_ || !twitterButton_ || !shareButton_)
+        return false;
 
     // One restart per game over.
     restartButton_->setUnactiveAfterTouch(true);

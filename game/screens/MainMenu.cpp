@@ -54,9 +54,10 @@ bool MainMenu::init() {
         engine::JumpTo::create(1.f, place, -bob, 1),
     })));
 
-    for (engine::Node* node : {static_cast<engine::Node*>(leaderboards.get()), static_cast<engine::Node*>(gift.get()),
-                               static_cast<engine::Node*>(shop.get()), static_cast<engine::Node*>(help.get()),
-                               static_cast<engine::Node*>(hint.get())})
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(leaderboards.get()), static_cast<engine::Node*>(gift.get()),
+          static_cast<engine::Node*>(shop.get()), static_cast<engine::Node*>(help.get()),
+          static_cast<engine::Node*>(hint.get())})
         addChild(node);
     leaderboardsButton_ = leaderboards;
     giftButton_ = gift;
