@@ -18,6 +18,7 @@
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
 #include "game/progress/CheckPoints.h"
+#include "game/progress/GiftButton.h"
 #include "game/progress/PoselingUnlockBar.h"
 #include "game/screens/CoinsAmmountSprite.h"
 #include "game/screens/ExitLayer.h"

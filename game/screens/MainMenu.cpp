@@ -6,6 +6,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/scene/Sprite.h"
 #include "game/hub/Game.h"
+#include "game/progress/Gift.h"
+#include "game/progress/GiftButton.h"
 #include "game/shop/ShopManager.h"
 #include "sp/SPButton.h"
 #include "sp/SPLayout.h"
@@ -31,7 +33,7 @@ bool MainMenu::init() {
     const float cw = getContainer()->getContentSize().width;
 
     auto leaderboards = scaledButton("buttons/leaderboards.png", 0.15f * cw);
-    auto gift = SPButton::createWithSize({0.15f * cw, 0.15f * cw * 1.065f});
+    auto gift = GiftButton::create({0.15f * cw, 0.15f * cw * 1.065f});
     auto shop = scaledButton("buttons/customize.png", 0.15f * cw);
     auto help = scaledButton("buttons/question_button.png", 0.08f * cw);
     auto hint = engine::Sprite::create("universal/tap.png");
@@ -39,7 +41,6 @@ bool MainMenu::init() {
 
     leaderboards->setPosition(0.5f * w - 0.25f * cw, 0.15f * h);
     gift->setPosition(0.5f * w, 0.15f * h);
-    gift->getContentSprite()->setOpacity(0);
     shop->setPosition(0.5f * w + 0.25f * cw, 0.15f * h);
     shopScale_ = shop->getScale();
     help->setPosition(0.05f * w + 0.5f * help->getContentSize().width, 0.955f * h);
@@ -73,6 +74,8 @@ bool MainMenu::isShopPulsing() const {
 
 void MainMenu::animate_shop_button() {
     if (ShopManager::getInstance()->get_items_locked(GOTC_CAMERA_CHARACTERS, -1).empty()) return;
+    // A ready gift has priority; its button has its own animation.
+    if (Gift::is_gift_ready()) return;
     if (Game::getCoins() < kCharacterPrice) return;
     if (isShopPulsing()) return;
 
@@ -96,12 +99,14 @@ void MainMenu::animate_stop_shop_button() {
 }
 
 void MainMenu::animateGameStart() {
-    for (SPButton* button : {leaderboardsButton_, giftButton_, shopButton_, helpButton_}) {
+    for (SPButton* button :
+         {leaderboardsButton_, static_cast<SPButton*>(giftButton_), shopButton_, helpButton_}) {
         engine::Sprite* content = button->getContentSprite();
         content->stopAllActions();
         content->runAction(engine::FadeTo::create(kFadeSeconds, 0));
         button->setActive(false);
     }
+    giftButton_->fade_out(kFadeSeconds);
     tapHint_->stopAllActions();
     tapHint_->runAction(engine::FadeTo::create(kFadeSeconds, 0));
 }

@@ -9,6 +9,7 @@
 namespace engine {
 class Sprite;
 }
+class GiftButton;
 class SPButton;
 
 class MainMenu : public GameLayer {
@@ -29,7 +30,7 @@ class MainMenu : public GameLayer {
     void animateGameStart();
 
     SPButton* getLeaderboardsButton() const { return leaderboardsButton_; }
-    SPButton* getGiftButton() const { return giftButton_; }
+    GiftButton* getGiftButton() const { return giftButton_; }
     SPButton* getShopButton() const { return shopButton_; }
     SPButton* getHelpButton() const { return helpButton_; }
     engine::Sprite* getTapHint() const { return tapHint_; }
@@ -37,7 +38,7 @@ class MainMenu : public GameLayer {
 
   private:
     SPButton* leaderboardsButton_ = nullptr;
-    SPButton* giftButton_ = nullptr;
+    GiftButton* giftButton_ = nullptr;
     SPButton* shopButton_ = nullptr;
     SPButton* helpButton_ = nullptr;
     engine::Sprite* tapHint_ = nullptr;
