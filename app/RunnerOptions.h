@@ -18,6 +18,8 @@ struct RunnerOptions {
     std::string scriptFile;
     std::string screenshotFile;
     std::string dumpStateFile;
+    bool network = true;  // --network on|off: what the desktop host's network check answers
+    bool adsFill = true;  // --ads fill|none: whether rewarded videos ever become available
 
     static constexpr long kHeadlessDefaultFrames = 600;
     long frameLimit() const { return frames ? *frames : (headless ? kHeadlessDefaultFrames : -1); }

@@ -15,6 +15,8 @@
 #include "game/hub/PlayerState.h"
 #include "game/world/Gameplay.h"
 #include "game/world/GameplayState.h"
+#include "platform/NativeHelper.h"
+#include "platform/desktop/DesktopHost.h"
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -62,6 +64,31 @@ const Gameplay* findGameplay(const engine::Node& node) {
     return nullptr;
 }
 
+// What the desktop stand-in for the host activity shows.
+void writeHost(Writer& w) {
+    auto* host = dynamic_cast<const platform::DesktopHost*>(&platform::NativeHelper::host());
+    if (!host) return;
+    w.Key("host");
+    w.StartObject();
+    w.Key("banner");
+    w.Bool(host->isBannerShown());
+    w.Key("overlay");
+    switch (host->overlay()) {
+        case platform::DesktopOverlay::None:
+            w.Null();
+            break;
+        case platform::DesktopOverlay::Interstitial:
+            writeString(w, "interstitial");
+            break;
+        case platform::DesktopOverlay::Video:
+            writeString(w, "video");
+            break;
+    }
+    w.Key("video_available");
+    w.Bool(host->isVideoAvailable());
+    w.EndObject();
+}
+
 }  // namespace
 
 std::string StateDump::write(long frame) {
@@ -94,6 +121,7 @@ std::string StateDump::write(long frame) {
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
         if (const Gameplay* gameplay = findGameplay(*scene)) writeRunState(*gameplay, w);
     }
+    writeHost(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
