@@ -2,7 +2,7 @@
 // The one scene of the game: the play layer, the menu, the HUD, the coin counter and the
 // hidden game-over layer, plus the shop, the gift and the pop-ups on demand. It serves one
 // run: a restart fades to a fresh scene. It is the play layer's delegate, the shop manager's
-// delegate and the game-services listener, and reacts to the back key.
+// and the ad manager's delegate and the game-services listener, and reacts to the back key.
 //
 // Delegate registrations point at the newest scene: createScene registers it, entering
 // registers it again, leaving or dying clears only a registration that is still its own.
@@ -14,6 +14,7 @@
 #include "game/screens/ExitType.h"
 #include "game/shop/ShopManagerDelegate.h"
 #include "game/world/GameplayDelegate.h"
+#include "platform/AdManager.h"
 #include "platform/GameServicesPlugin.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ class TutorialLayer;
 class GameScene : public engine::Layer,
                   public GameplayDelegate,
                   public ShopManagerDelegate,
+                  public platform::AdManagerDelegate,
                   public platform::GameServicesListener {
   public:
     static constexpr int kLoadingTag = 30;
@@ -48,6 +50,10 @@ class GameScene : public engine::Layer,
     static constexpr float kSpotlightDelay = 0.4f;
     static constexpr float kFullScreenAdDelay = 0.75f;
     static constexpr float kUnlockBarDelay = 0.35f;
+    // A completed game-over video pays this and flies this many coins.
+    static constexpr int kVideoReward = 35;
+    static constexpr int kVideoFlyingCoins = 15;
+    static constexpr float kVideoCoinsRefreshDelay = 1.25f;
     static constexpr const char* kLeaderboard = "poseling_highscore";
 
     // A physics scene holding a prepared GameScene.
@@ -88,6 +94,8 @@ class GameScene : public engine::Layer,
     void did_select_gameover_facebook();
     void did_select_gameover_twitter();
     void did_select_gameover_video();
+    void ad_video_didchange_state(platform::WATCH_VIDEO_TYPE purpose,
+                                  platform::WATCH_VIDEO_STATE state) override;
     void did_select_gameover_share();
     void sendAnalitycsOnGameOver();
     // The analytics label of a game over's score.
@@ -112,6 +120,7 @@ class GameScene : public engine::Layer,
     void registerDelegates();
     void releaseDelegates();
     void runUnlockStep(int score, bool& unlockReached);
+    void paceFullScreenAd();
 
     // Children of this layer (none while not shown); not owned here.
     Gameplay* gameplay = nullptr;
