@@ -78,7 +78,9 @@ TEST_F(GameOverTest, ButtonsEnterAfterTheDelayTheUnlockStepAsksFor) {
         layer->getVideoButton()->setVisible(true);
         layer->getTwitterButton()->setVisible(false);
         layer->animateOnEnter(c.unlockReached);
-        if (layer->getUnlockBar()) EXPECT_EQ(layer->getUnlockBar()->getScaleY(), 0.f);
+        if (layer->getUnlockBar()) {
+            EXPECT_EQ(layer->getUnlockBar()->getScaleY(), 0.f);
+        }
         EXPECT_FLOAT_EQ(layer->getFirstButtonDelay(), c.delay);
         const long expected = static_cast<long>(c.delay * 60.f + 0.5f);
         EXPECT_NEAR(framesUntilGrowing(layer->getVideoButton(), 300), expected, 1) << c.delay;
