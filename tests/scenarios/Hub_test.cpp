@@ -13,6 +13,7 @@
 #include "game/progress/CheckPoints.h"
 #include "game/progress/CheckPointsBgLine.h"
 #include "game/progress/PoselingUnlockBar.h"
+#include "game/screens/CoinsAmmountSprite.h"
 #include "game/screens/ExitLayer.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/MainMenu.h"
@@ -345,6 +346,27 @@ TEST(HubTest, TheLeaderboardButtonSignsInFirstAndShowsTheBoardsOnceConnected) {
     game.stepFrames(30);
     game.tapNode(*hub->getMainMenu()->getLeaderboardsButton());
     EXPECT_EQ(services.calls, (std::vector<std::string>{"signIn", "showAllLeaderboards"}));
+}
+
+TEST(HubTest, TheNewestSceneIsEveryDelegateAndALeavingOneLetsGo) {
+    GameHarness game;
+    ASSERT_TRUE(game.boot());
+    GameScene* first = game.reachMenu();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ShopManager::getInstance()->getDelegate(), first);
+    EXPECT_EQ(platform::AdManager::getInstance()->getDelegate(), first);
+    EXPECT_EQ(game.gameServices().listener, first);
+    ASSERT_TRUE(scenario::playUntilOver(game));
+    GameScene* second = restartFromGameOver(game);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ShopManager::getInstance()->getDelegate(), second);
+    EXPECT_EQ(platform::AdManager::getInstance()->getDelegate(), second);
+    EXPECT_EQ(game.gameServices().listener, second);
+    // A selection reaches the running scene, which refreshes the counter.
+    Game::addCoins(12);
+    ShopManager::getInstance()->set_item_selected(
+        ShopManager::getInstance()->get_item_selected(GOTC_CAMERA_CHARACTERS));
+    EXPECT_EQ(second->getCoinsCounter()->getCoinsAmmount(), 12);
 }
 
 TEST(HubTest, TheShopButtonPulsesFrom200Coins) {
