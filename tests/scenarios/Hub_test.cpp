@@ -313,6 +313,12 @@ TEST(HubTest, AWatchedVideoPays35CoinsOncePerCompletedReport) {
     ASSERT_TRUE(game.stepUntil([&] { return Game::getCoins() != before; }, 60 * 10))
         << "the video never paid";
     EXPECT_EQ(Game::getCoins(), before + GameScene::kVideoReward);
+    int flying = 0;  // the HUD flies its coins at z-order 9999 in the source layer
+    for (const auto& child : hub->getGameOver()->getChildren()) flying += child->getLocalZOrder() == 9999;
+    EXPECT_EQ(flying, GameScene::kVideoFlyingCoins) << "coins fly from the video button";
+    EXPECT_EQ(hub->getCoinsCounter()->getCoinsAmmount(), before) << "the counter waits for the coins";
+    game.stepFrames(static_cast<long>(GameScene::kVideoCoinsRefreshDelay * 60) + 2);
+    EXPECT_EQ(hub->getCoinsCounter()->getCoinsAmmount(), before + GameScene::kVideoReward);
     EXPECT_EQ(ads->gameOverCount, 0);
     EXPECT_TRUE(hasEvent(game, {"VIDEO_ADS", "COMPLETED", "GAMEOVER", 0}));
     EXPECT_FALSE(video->isActive()) << "the button retires";
