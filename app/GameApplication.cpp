@@ -82,18 +82,8 @@ void GameApplication::didFinishLaunchingSplashScreen() {
 
     SoundDirector::preload_sounds();
 
-    auto space = SpaceDirector::getInstance();
-    float physicsScale = Director::getInstance()->getContentScaleFactor();
-    switch (space->getDeviceSizeType()) {
-        case 1:
-            physicsScale *= 4.f;
-            break;
-        case 2:
-            physicsScale *= 2.f;
-            break;
-        default:
-            break;
-    }
+    // The body files are in the largest class's pixels; the director knows the factor.
+    const float physicsScale = SpaceDirector::getInstance()->getPhysicsParserPtmFactor();
     PhysicsShapeCache::getInstance()->addShapesWithFile("physics/camera_fields.plist", physicsScale);
     PhysicsShapeCache::getInstance()->addShapesWithFile("physics/chars.plist", physicsScale);
 

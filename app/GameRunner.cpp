@@ -1,5 +1,7 @@
 #include "app/GameRunner.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -15,6 +17,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/storage/FileLock.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
@@ -32,6 +35,7 @@ constexpr const char* kWindowYKey = "window_y";
 constexpr const char* kWindowFullscreenKey = "window_fullscreen";
 // Every pack the build makes carries its manifest; its absence means there is no pack.
 constexpr const char* kPackMarker = "manifest.txt";
+constexpr const char* kLockFile = "poseling-dash.lock";
 }  // namespace
 
 GameRunner::GameRunner(RunnerOptions options) : options_(std::move(options)) {}
@@ -56,6 +60,7 @@ GameRunner::~GameRunner() {
     UserDefault::destroyInstance();
     host_.reset();
     Clock::shared().setSource({});
+    folderLock_.reset();  // last: every store of the folder is written and closed
 }
 
 bool GameRunner::boot(std::string& error) {
@@ -69,6 +74,7 @@ bool GameRunner::boot(std::string& error) {
         return false;
     }
     files.setWritablePath(options_.dataDir.empty() ? FileUtils::defaultWritablePath() : options_.dataDir);
+    if (!lockWritableFolder(error)) return false;
 
     if (options_.seed) Random::shared().seed(*options_.seed);
     if (options_.clock) {
@@ -110,6 +116,24 @@ bool GameRunner::boot(std::string& error) {
         error = "the game did not launch";
         return false;
     }
+    return true;
+}
+
+bool GameRunner::lockWritableFolder(std::string& error) {
+    // Two copies on one folder would each write their own picture of it over the other's.
+    const std::string folder = FileUtils::getInstance().getWritablePath();
+    FileLock::Result result = FileLock::Result::Failed;
+    folderLock_ = FileLock::tryAcquire(folder + kLockFile, result);
+    if (result == FileLock::Result::HeldElsewhere) {
+        anotherCopyRunning_ = true;
+        error = kAlreadyRunning;
+        if (!options_.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Poseling Dash", kAlreadyRunning, nullptr);
+        return false;
+    }
+    // Without a lock (a folder that takes no lock file) the game still runs; it was logged.
+    // Holding the folder makes every temporary file in it a leftover of an interrupted write.
+    FileUtils::removeAtomicWriteLeftoversIn(folder);
     return true;
 }
 
@@ -187,7 +211,10 @@ bool GameRunner::finish() {
         if (ok) engine::log("runner: screenshot written to %s", options_.screenshotFile.c_str());
     }
     if (!options_.dumpStateFile.empty()) ok = writeDump(options_.dumpStateFile) && ok;
-    UserDefault::getInstance()->flush();
+    if (!UserDefault::getInstance()->flush()) {
+        engine::log("runner: the last save failed; the latest changes may not be on disk");
+        ok = false;
+    }
     return ok;
 }
 

@@ -13,6 +13,9 @@
 #include "engine/runtime/AppHost.h"
 
 class GameApplication;
+namespace engine {
+class FileLock;
+}
 
 class GameRunner {
   public:
@@ -21,6 +24,8 @@ class GameRunner {
     ~GameRunner();
     GameRunner(const GameRunner&) = delete;
     GameRunner& operator=(const GameRunner&) = delete;
+
+    static constexpr const char* kAlreadyRunning = "Poseling Dash is already running.";
 
     // Folders, seed, clock, script, host and application; the application's launch hook
     // has run when this returns true. On failure `error` holds a one-line message.
@@ -38,6 +43,8 @@ class GameRunner {
     bool quitRequested() const { return quit_; }
     // A script or harness failure (a screenshot or dump that could not be written).
     int exitCode() const { return exitCode_; }
+    // boot() failed because another copy holds the writable folder (`error` is kAlreadyRunning).
+    bool anotherCopyRunning() const { return anotherCopyRunning_; }
 
     // The state of the game as a JSON object.
     std::string dumpState();
@@ -45,6 +52,7 @@ class GameRunner {
     [[nodiscard]] bool writeScreenshot(const std::string& path);
 
   private:
+    bool lockWritableFolder(std::string& error);
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
     void restoreWindowPlacement();
@@ -52,6 +60,7 @@ class GameRunner {
     bool finish();
 
     RunnerOptions options_;
+    std::unique_ptr<engine::FileLock> folderLock_;
     std::optional<InputScript> script_;
     std::unique_ptr<engine::ManualClock> clock_;
     std::unique_ptr<engine::AppHost> host_;
@@ -59,4 +68,5 @@ class GameRunner {
     long lastCommandFrame_ = -1;
     bool quit_ = false;
     int exitCode_ = 0;
+    bool anotherCopyRunning_ = false;
 };
