@@ -117,13 +117,14 @@ void SPFileModel::save() {
         int error = 0;
         const std::string aside = engine::FileUtils::setAsideDamaged(path, error);
         if (aside.empty() && engine::FileUtils::getInstance().isFileExist(path)) {
-            engine::log("SPFileModel: %s not saved: the unreadable file could not be kept aside: %s", path.c_str(),
-                        std::strerror(error));
+            engine::log("SPFileModel: %s not saved: the unreadable file could not be kept aside: %s",
+                        path.c_str(), std::strerror(error));
             return;
         }
         if (!aside.empty()) engine::log("SPFileModel: unreadable %s kept as %s", path.c_str(), aside.c_str());
         damagedOnDisk_ = false;
     }
     // A failure is logged by the engine; the document in memory stays the truth.
-    (void)engine::FileUtils::writeFileAtomically(path, enciphered_ ? SPEncryption::encryptString(text) : text);
+    (void)engine::FileUtils::writeFileAtomically(path,
+                                                 enciphered_ ? SPEncryption::encryptString(text) : text);
 }

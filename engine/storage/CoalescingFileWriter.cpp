@@ -7,7 +7,10 @@ namespace engine {
 
 CoalescingFileWriter::CoalescingFileWriter(std::string path, Snapshot snapshot,
                                            std::chrono::milliseconds retryDelay)
-    : path_(std::move(path)), snapshot_(std::move(snapshot)), retryDelay_(retryDelay), thread_([this] { run(); }) {}
+    : path_(std::move(path)),
+      snapshot_(std::move(snapshot)),
+      retryDelay_(retryDelay),
+      thread_([this] { run(); }) {}
 
 CoalescingFileWriter::~CoalescingFileWriter() {
     flush();
@@ -48,7 +51,8 @@ void CoalescingFileWriter::run() {
             // lose this one.
             wake_.wait_for(lock, retryDelay_, [&] { return stopping_ || forced_; });
             if (stopping_ && !forced_) {
-                log("CoalescingFileWriter: giving up on %s; the latest changes are not on disk", path_.c_str());
+                log("CoalescingFileWriter: giving up on %s; the latest changes are not on disk",
+                    path_.c_str());
                 return;
             }
         } else {
@@ -67,7 +71,8 @@ void CoalescingFileWriter::run() {
         if (ok) {
             durable_ = covered;
         } else if (!failing_ && !error.empty()) {
-            log("FileUtils: %s; retrying every %lld ms", error.c_str(), static_cast<long long>(retryDelay_.count()));
+            log("FileUtils: %s; retrying every %lld ms", error.c_str(),
+                static_cast<long long>(retryDelay_.count()));
         }
         failing_ = !ok && !error.empty();
         ++attemptsDone_;

@@ -50,7 +50,7 @@ class CoalescingFileWriter {
     uint64_t durable_ = 0;        // changes covered by the last successful write
     uint64_t attemptsDone_ = 0;   // write attempts finished
     uint64_t attemptsBegun_ = 0;  // write attempts started
-    bool failing_ = false;  // the last attempt failed; logged at its start
+    bool failing_ = false;        // the last attempt failed; logged at its start
     bool forced_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: starts after every member it uses exists
