@@ -3,9 +3,11 @@
 // option to fail the data writes of one file as a full disk would. Installed while it lives.
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/storage/FileSystemCalls.h"
@@ -45,6 +47,12 @@ class RecordingFileSystemCalls : public engine::FileSystemCalls {
         failsLeft_ = times;
         failError_ = error;
     }
+    // Every write to a temporary of `name` first waits `ms` milliseconds, as a slow disk would.
+    void delayWrites(const std::string& name, int ms) {
+        std::lock_guard lock(mutex_);
+        delayName_ = name;
+        delayMs_ = ms;
+    }
     int failsLeft() const {
         std::lock_guard lock(mutex_);
         return failsLeft_;
@@ -58,6 +66,12 @@ class RecordingFileSystemCalls : public engine::FileSystemCalls {
         return fd;
     }
     ssize_t write(int fd, const void* data, size_t size) override {
+        int delay = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (names_[fd] == delayName_ + ".tmp") delay = delayMs_;
+        }
+        if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         {
             std::lock_guard lock(mutex_);
             const std::string name = names_[fd];
@@ -110,6 +124,8 @@ class RecordingFileSystemCalls : public engine::FileSystemCalls {
     std::string failName_;
     int failsLeft_ = 0;
     int failError_ = 0;
+    std::string delayName_;
+    int delayMs_ = 0;
 };
 
 }  // namespace testing_support
