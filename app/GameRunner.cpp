@@ -2,8 +2,16 @@
 
 #include <SDL.h>
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "app/GameApplication.h"
 #include "app/SoundDirector.h"
@@ -41,6 +49,10 @@ constexpr const char* kLockFile = "poseling-dash.lock";
 GameRunner::GameRunner(RunnerOptions options) : options_(std::move(options)) {}
 
 GameRunner::~GameRunner() {
+    if (Director* director = Director::getInstanceIfAlive()) {
+        director->getEventDispatcher().onTouchInput = nullptr;
+        director->getEventDispatcher().onKeyInput = nullptr;
+    }
     if (host_ && !host_->isHeadless()) saveWindowPlacement();
     // Work still in flight calls back into the game: let it land while everything exists.
     TextureCache::getInstance().waitForAsyncDecodes();
@@ -61,9 +73,14 @@ GameRunner::~GameRunner() {
     host_.reset();
     Clock::shared().setSource({});
     folderLock_.reset();  // last: every store of the folder is written and closed
+    if (!replayCopy_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(replayCopy_, ec);
+    }
 }
 
 bool GameRunner::boot(std::string& error) {
+    if (!options_.replayDir.empty() && !prepareReplay(error)) return false;
     // Nobody listens to a headless run; an explicit driver in the environment still wins.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     FileUtils& files = FileUtils::getInstance();
@@ -75,6 +92,10 @@ bool GameRunner::boot(std::string& error) {
     }
     files.setWritablePath(options_.dataDir.empty() ? FileUtils::defaultWritablePath() : options_.dataDir);
     if (!lockWritableFolder(error)) return false;
+    if (!options_.recordDir.empty() && !startRecording(error)) return false;
+    if (options_.stats) stats_ = std::make_unique<FrameStats>();
+    // Holding the folder makes every temporary file in it a leftover of an interrupted write.
+    FileUtils::removeAtomicWriteLeftoversIn(files.getWritablePath());
 
     if (options_.seed) Random::shared().seed(*options_.seed);
     if (options_.clock) {
@@ -102,9 +123,29 @@ bool GameRunner::boot(std::string& error) {
         return false;
     }
     if (!options_.headless) restoreWindowPlacement();
-    host_->setBackgroundCallback([this] { app_->applicationDidEnterBackground(); });
-    host_->setForegroundCallback([this] { app_->applicationWillEnterForeground(); });
+    if (recorder_) {
+        RecordedSession session;
+        session.seed = *options_.seed;
+        session.clock = *options_.clock;
+        const Size frame = Director::getInstance()->getFrameSize();
+        session.width = static_cast<int>(frame.width);
+        session.height = static_cast<int>(frame.height);
+        if (!recorder_->writeHeader(session)) {
+            error = "cannot record into " + options_.recordDir + ": the session file cannot be written";
+            return false;
+        }
+        watchInputForRecording();
+    }
+    host_->setBackgroundCallback([this] {
+        record("background");
+        app_->applicationDidEnterBackground();
+    });
+    host_->setForegroundCallback([this] {
+        record("foreground");
+        app_->applicationWillEnterForeground();
+    });
     host_->setFrameHook([this](uint64_t frames) {
+        if (stats_) stats_->sample(*Director::getInstance());
         if (clock_) clock_->advance(Director::kFrameTime);
         if (host_->isHeadless()) return;  // step() runs the script when headless
         runCommandsDue(static_cast<long>(frames));
@@ -132,9 +173,99 @@ bool GameRunner::lockWritableFolder(std::string& error) {
         return false;
     }
     // Without a lock (a folder that takes no lock file) the game still runs; it was logged.
-    // Holding the folder makes every temporary file in it a leftover of an interrupted write.
-    FileUtils::removeAtomicWriteLeftoversIn(folder);
     return true;
+}
+
+bool GameRunner::prepareReplay(std::string& error) {
+    auto session = RecordedSession::read(options_.replayDir, error);
+    if (!session) return false;
+    std::string folder = options_.replayDir;
+    if (folder.back() != '/') folder.push_back('/');
+    // A fresh copy every time: the replay must not change what it replays.
+    std::string pattern = (std::filesystem::temp_directory_path() / "poseling-replay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        error = "cannot make a folder for the replay: " + std::string(std::strerror(errno));
+        return false;
+    }
+    replayCopy_ = pattern;
+    std::error_code ec;
+    std::filesystem::copy(folder + RecordedSession::kDataFolder, replayCopy_,
+                          std::filesystem::copy_options::recursive, ec);
+    if (ec) {
+        error = "cannot copy the recorded data folder: " + ec.message();
+        return false;
+    }
+    options_.headless = true;
+    options_.dataDir = replayCopy_;
+    options_.seed = session->seed;
+    options_.clock = session->clock;
+    options_.width = session->width;
+    options_.height = session->height;
+    options_.sizeGiven = true;
+    if (!options_.frames && session->frames) options_.frames = session->frames;
+    options_.scriptFile = folder + RecordedSession::kInputFile;
+    return true;
+}
+
+bool GameRunner::startRecording(std::string& error) {
+    // A replay needs the seed and clock the session ran with; a recording picks them when the
+    // command line did not.
+    if (!options_.seed) options_.seed = std::random_device{}();
+    if (!options_.clock) options_.clock = std::floor(Clock::shared().now());
+    auto recorder = SessionRecorder::start(options_.recordDir, FileUtils::getInstance().getWritablePath(),
+                                           kLockFile, error);
+    if (!recorder) return false;
+    recorder_ = std::move(recorder);
+    return true;
+}
+
+void GameRunner::watchInputForRecording() {
+    EventDispatcher& dispatcher = Director::getInstance()->getEventDispatcher();
+    // Input from the window; script input is recorded as its command (see runCommand).
+    // Scripts name one finger, so other fingers are not kept.
+    dispatcher.onTouchInput = [this](EventDispatcher::TouchInput phase, int id, const Vec2& location) {
+        if (id != 0) return;
+        const Vec2 p = Director::getInstance()->convertToUI(location);
+        const char* name = phase == EventDispatcher::TouchInput::Began   ? "down"
+                           : phase == EventDispatcher::TouchInput::Moved ? "move"
+                                                                         : "up";
+        char line[96];
+        std::snprintf(line, sizeof line, "%s %.9g %.9g", name, p.x, p.y);
+        record(line);
+    };
+    dispatcher.onKeyInput = [this](KeyCode key, bool pressed) {
+        if (key == KeyCode::Back && pressed) record("key back");
+    };
+}
+
+void GameRunner::record(const std::string& command) {
+    if (recorder_ && !inCommand_) recorder_->record(frame(), command);
+}
+
+std::string GameRunner::commandText(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    char line[96];
+    const char* point = c.kind == K::Tap    ? "tap"
+                        : c.kind == K::Down ? "down"
+                        : c.kind == K::Move ? "move"
+                        : c.kind == K::Up   ? "up"
+                                            : nullptr;
+    if (point) {
+        std::snprintf(line, sizeof line, "%s %.9g %.9g", point, c.x, c.y);
+        return line;
+    }
+    switch (c.kind) {
+        case K::KeyBack:
+            return "key back";
+        case K::Background:
+            return "background";
+        case K::Foreground:
+            return "foreground";
+        case K::Quit:
+            return "quit";
+        default:
+            return {};  // screenshots and dumps are output, not input
+    }
 }
 
 void GameRunner::runCommandsDue(long frame) {
@@ -148,6 +279,13 @@ void GameRunner::runCommandsDue(long frame) {
 
 void GameRunner::runCommand(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
+    const std::string text = commandText(c);
+    if (!text.empty()) record(text);
+    inCommand_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{inCommand_};
     switch (c.kind) {
         case K::Tap:
             host_->injectTap({c.x, c.y});
@@ -201,11 +339,15 @@ int GameRunner::run() {
     }
     // Commands written for the very last frame still run.
     runCommandsDue(frame());
-    return finish() ? exitCode_ : 1;
+    const bool finished = finish();
+    if (stats_)
+        for (const std::string& line : stats_->lines()) std::printf("%s\n", line.c_str());
+    return finished ? exitCode_ : 1;
 }
 
 bool GameRunner::finish() {
     bool ok = true;
+    if (recorder_) recorder_->finish(frame());
     if (!options_.screenshotFile.empty()) {
         ok = writeScreenshot(options_.screenshotFile) && ok;
         if (ok) engine::log("runner: screenshot written to %s", options_.screenshotFile.c_str());
@@ -219,7 +361,10 @@ bool GameRunner::finish() {
 }
 
 std::string GameRunner::dumpState() {
-    return StateDump::write(frame());
+    std::string dump = StateDump::write(frame());
+    const size_t close = dump.rfind('}');
+    if (stats_ && close != std::string::npos) dump.insert(close, ",\"stats\":" + stats_->json());
+    return dump;
 }
 
 bool GameRunner::writeDump(const std::string& path) {

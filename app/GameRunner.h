@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "app/FrameStats.h"
 #include "app/InputScript.h"
 #include "app/RunnerOptions.h"
+#include "app/SessionRecorder.h"
 #include "engine/base/Clock.h"
 #include "engine/runtime/AppHost.h"
 
@@ -53,6 +55,11 @@ class GameRunner {
 
   private:
     bool lockWritableFolder(std::string& error);
+    bool prepareReplay(std::string& error);
+    bool startRecording(std::string& error);
+    void watchInputForRecording();
+    void record(const std::string& command);
+    static std::string commandText(const ScriptCommand& command);
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
     void restoreWindowPlacement();
@@ -69,4 +76,8 @@ class GameRunner {
     bool quit_ = false;
     int exitCode_ = 0;
     bool anotherCopyRunning_ = false;
+    std::optional<SessionRecorder> recorder_;
+    bool inCommand_ = false;  // script input is recorded as written, not as dispatched
+    std::string replayCopy_;  // the fresh copy a replay runs on; removed at the end
+    std::unique_ptr<FrameStats> stats_;
 };

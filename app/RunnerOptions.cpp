@@ -23,7 +23,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 const char* RunnerOptions::usage() {
     return "usage: poseling-dash [--headless] [--size WxH] [--data-dir DIR] [--content-dir DIR] [--seed N]\n"
            "                     [--clock T] [--frames N] [--script FILE] [--screenshot PATH] [--dump-state "
-           "PATH]";
+           "PATH]\n"
+           "                     [--record DIR] [--replay DIR] [--stats]";
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -34,9 +35,13 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.headless = true;
             continue;
         }
-        static const char* const kValueFlags[] = {"--size",   "--data-dir",   "--content-dir",
-                                                  "--seed",   "--clock",      "--frames",
-                                                  "--script", "--screenshot", "--dump-state"};
+        if (flag == "--stats") {
+            o.stats = true;
+            continue;
+        }
+        static const char* const kValueFlags[] = {
+            "--size",   "--data-dir",   "--content-dir", "--seed",   "--clock", "--frames",
+            "--script", "--screenshot", "--dump-state",  "--record", "--replay"};
         bool known = false;
         for (const char* f : kValueFlags) known = known || flag == f;
         if (!known) {
@@ -74,11 +79,19 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.screenshotFile = value;
         } else if (flag == "--dump-state") {
             o.dumpStateFile = value;
+        } else if (flag == "--record") {
+            o.recordDir = value;
+        } else if (flag == "--replay") {
+            o.replayDir = value;
         }
         if (!ok || value.empty()) {
             error = "bad value for " + flag + ": '" + value + "'";
             return std::nullopt;
         }
+    }
+    if (!o.recordDir.empty() && !o.replayDir.empty()) {
+        error = "--record and --replay cannot be used together";
+        return std::nullopt;
     }
     return o;
 }

@@ -18,6 +18,9 @@ struct RunnerOptions {
     std::string scriptFile;
     std::string screenshotFile;
     std::string dumpStateFile;
+    std::string recordDir;  // keep the session there for a replay
+    std::string replayDir;  // replay the session kept there (headless)
+    bool stats = false;     // frame statistics at exit and in the dump
 
     static constexpr long kHeadlessDefaultFrames = 600;
     long frameLimit() const { return frames ? *frames : (headless ? kHeadlessDefaultFrames : -1); }

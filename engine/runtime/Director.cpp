@@ -1,6 +1,7 @@
 #include "engine/runtime/Director.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
@@ -70,8 +71,15 @@ void Director::mainLoopStep() {
     stepFrame(kFrameTime);
 }
 
+namespace {
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 void Director::stepFrame(float dt) {
     if (!animating_) return;
+    const double start = steadySeconds();
     if (nextScene_) switchToNextScene();
     scheduler_.update(dt);
     actionManager_.update(dt * scheduler_.getTimeScale());
@@ -82,12 +90,17 @@ void Director::stepFrame(float dt) {
     MainThreadQueue::shared().drain();
     if (afterFrame_) afterFrame_();
     ++totalFrames_;
+    timing_.logicSeconds = steadySeconds() - start;
     if (drawEachFrame_) drawScene();
 }
 
 void Director::drawScene() {
     if (!renderer_ || !runningScene_) return;
+    const double start = steadySeconds();
     renderer_->drawFrame(*runningScene_);
+    timing_.lastDrawEnd = steadySeconds();
+    timing_.drawSeconds = timing_.lastDrawEnd - start;
+    ++timing_.draws;
 }
 
 void Director::setFrameSize(const Size& pixels) {

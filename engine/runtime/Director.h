@@ -101,6 +101,15 @@ class Director {
     // Called after every frame's logic, before drawing (the runner's hooks use it).
     void setAfterFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
 
+    // Wall time of the work, for frame statistics; it never feeds back into the game.
+    struct FrameTiming {
+        double logicSeconds = 0.0;  // the last frame's logic step
+        double drawSeconds = 0.0;   // the last drawScene(), drawing and presenting
+        uint64_t draws = 0;         // drawScene() calls that drew so far
+        double lastDrawEnd = 0.0;   // steady-clock seconds at the end of the last draw
+    };
+    const FrameTiming& getFrameTiming() const { return timing_; }
+
   private:
     Director();
     ~Director();
@@ -115,6 +124,7 @@ class Director {
     RefPtr<Scene> nextScene_;
     Renderer* renderer_ = nullptr;
     std::function<void()> afterFrame_;
+    FrameTiming timing_;
 
     uint64_t totalFrames_ = 0;
     bool animating_ = true;

@@ -196,6 +196,7 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
+    if (onTouchInput) onTouchInput(TouchInput::Began, id, location);
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     // A finger that went down again without an end (its end came while dispatching was off)
@@ -226,12 +227,14 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
+    if (onTouchInput) onTouchInput(TouchInput::Moved, id, location);
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     impl_->dispatchToClaimers(id, location, false, &EventListenerTouchOneByOne::onTouchMoved);
 }
 
 void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
+    if (onTouchInput) onTouchInput(TouchInput::Ended, id, location);
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     impl_->dispatchToClaimers(id, location, true, &EventListenerTouchOneByOne::onTouchEnded);
@@ -244,6 +247,7 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    if (onKeyInput) onKeyInput(key, pressed);
     std::vector<RefPtr<EventListenerKeyboard>> order;
     for (auto& e : impl_->keyListeners) {
         auto* keyboard = dynamic_cast<EventListenerKeyboard*>(e.listener.get());

@@ -5,6 +5,7 @@
 // the listeners behind it. Listeners bound to a node go when the node is cleaned up, and are
 // skipped while the node is paused, invisible or not in the running scene.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,12 @@ class EventDispatcher {
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
+
+    // Sees every touch (not cancels) and key handed in, before any listener does; the
+    // runner's session recorder uses it.
+    enum class TouchInput { Began, Moved, Ended };
+    std::function<void(TouchInput phase, int id, const Vec2& location)> onTouchInput;
+    std::function<void(KeyCode key, bool pressed)> onKeyInput;
 
   private:
     struct Impl;

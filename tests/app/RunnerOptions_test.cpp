@@ -35,8 +35,9 @@ TEST(RunnerOptionsTest, DefaultsAndEveryFlag) {
 
 TEST(RunnerOptionsTest, BadFlagsGiveOneLineMessages) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},      {"--size"},          {"--size", "1080"}, {"--size", "0x10"}, {"--size", "axb"},
-        {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"},  {"extra"},
+        {"--bogus"},       {"--size"},       {"--size", "1080"},  {"--size", "0x10"},
+        {"--size", "axb"}, {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"},
+        {"extra"},         {"--record"},     {"--replay", ""},    {"--record", "a", "--replay", "b"},
     };
     for (const auto& args : cases) {
         std::string error;
@@ -44,6 +45,18 @@ TEST(RunnerOptionsTest, BadFlagsGiveOneLineMessages) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+TEST(RunnerOptionsTest, RecordReplayAndStats) {
+    std::string error;
+    auto o = RunnerOptions::parse({"--record", "/tmp/r", "--stats"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->recordDir, "/tmp/r");
+    EXPECT_TRUE(o->stats);
+    o = RunnerOptions::parse({"--replay", "/tmp/r"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->replayDir, "/tmp/r");
+    EXPECT_FALSE(o->stats);
 }
 
 }  // namespace
