@@ -182,7 +182,10 @@ bool GameRunner::prepareReplay(std::string& error) {
     std::string folder = options_.replayDir;
     if (folder.back() != '/') folder.push_back('/');
     // A fresh copy every time: the replay must not change what it replays.
-    std::string pattern = (std::filesystem::temp_directory_path() / "poseling-replay-XXXXXX").string();
+    std::error_code tempError;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(tempError);
+    if (tempError) temp = "/tmp";
+    std::string pattern = (temp / "poseling-replay-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         error = "cannot make a folder for the replay: " + std::string(std::strerror(errno));
         return false;
