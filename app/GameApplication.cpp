@@ -13,6 +13,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/WindowFocusListener.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
@@ -119,6 +121,10 @@ void GameApplication::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
     // Nothing may be lost if the system ends the app while it is away.
     UserDefault::getInstance()->flush();
+}
+
+void GameApplication::applicationDidLoseFocus() {
+    if (Scene* scene = Director::getInstance()->getRunningScene()) notifyWindowFocusLost(*scene);
 }
 
 void GameApplication::applicationWillEnterForeground() {

@@ -47,6 +47,7 @@ class GameRunner {
   private:
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
+    static float rememberedPortraitAspect();
     void restoreWindowPlacement();
     void saveWindowPlacement();
     bool finish();

@@ -116,6 +116,11 @@ void RunScene::did_select_pause() {
     gameplay->pause();
 }
 
+void RunScene::windowDidLoseFocus() {
+    if (!gameplay || !gameplay->getStarted() || gameplay->getOver() || pauseLayer) return;
+    did_select_pause();
+}
+
 void RunScene::did_select_resume() {
     if (!pauseLayer) return;
     PauseLayer* leaving = std::exchange(pauseLayer, nullptr);

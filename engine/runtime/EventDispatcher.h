@@ -5,6 +5,7 @@
 // the listeners behind it. Listeners bound to a node go when the node is cleaned up, and are
 // skipped while the node is paused, invisible or not in the running scene.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,8 +40,11 @@ class EventDispatcher {
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
+    // Input events handed in so far (delivered or not): the Director redraws after input.
+    uint64_t getDispatchCount() const { return dispatchCount_; }
 
   private:
+    uint64_t dispatchCount_ = 0;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

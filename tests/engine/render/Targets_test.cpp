@@ -234,6 +234,10 @@ TEST(HostTest, WindowAndHeadlessFramesDrawTheSamePixels) {
         options.headless = headless;
         options.width = 60;
         options.height = 80;
+        // The game's frame fills the window: the same 60 x 80 pixels as headless.
+        options.portraitAspect = 60.f / 80.f;
+        options.minWindowWidth = 0;
+        options.minWindowHeight = 0;
         AppHost host(options);
         std::vector<uint32_t> pixels;
         if (!host.init()) return pixels;
