@@ -397,6 +397,16 @@ Vec2 AppHost::getWindowPosition() const {
 void AppHost::setWindowPosition(int x, int y) {
     if (!window_) return;
     SDL_SetWindowPosition(window_, x, y);
+    // Until SDL has heard the window manager's frame extents, a freshly mapped window lands
+    // with its frame, not its client area, at the place asked for; by then it has heard them,
+    // so asking once more puts the client area there.
+    SDL_PumpEvents();
+    int atX = x, atY = y;
+    SDL_GetWindowPosition(window_, &atX, &atY);
+    if (atX != x || atY != y) {
+        SDL_SetWindowPosition(window_, x, y);
+        SDL_PumpEvents();
+    }
     rememberWindowedPlacement();
 }
 
