@@ -138,7 +138,7 @@ void Scheduler::update(float dt) {
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry e = updates_[i];
         if (e.dead || e.paused) continue;
-        ++runCount_;
+        if (!e.target->reportsOwnChanges()) ++runCount_;
         e.target->update(dt);
     }
     size_t count = timers_.size();

@@ -273,6 +273,22 @@ TEST(HostTest, WindowAndHeadlessFramesDrawTheSamePixels) {
     EXPECT_EQ(window, drawOnce(true));
 }
 
+TEST(HostTest, TheGameFrameIsTheLargestCentredBoxOfItsAspect) {
+    struct Case {
+        int width, height;
+        float aspect;
+        PixelRect box;
+    };
+    for (Case c :
+         {Case{900, 600, 9.f / 16.f, {281, 0, 338, 600}}, Case{540, 960, 9.f / 16.f, {0, 0, 540, 960}},
+          Case{540, 1200, 9.f / 16.f, {0, 120, 540, 960}}, Case{600, 600, 0.5f, {150, 0, 300, 600}},
+          Case{1, 1000, 9.f / 16.f, {0, 499, 1, 2}}, Case{0, 0, 9.f / 16.f, {0, 0, 0, 0}}}) {
+        PixelRect box = AppHost::fitAspect(c.width, c.height, c.aspect);
+        EXPECT_EQ(box, c.box) << c.width << "x" << c.height << " got " << box.x << "," << box.y << " "
+                              << box.w << "x" << box.h;
+    }
+}
+
 TEST(SystemTest, OnlyHttpAddressesAreOpened) {
     struct Case {
         const char* url;
