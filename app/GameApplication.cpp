@@ -10,6 +10,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/Sequence.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -82,6 +83,7 @@ void GameApplication::didFinishLaunchingSplashScreen() {
     platform::Plugins::gameServices().init();
     if (Game::is_gplay_connected()) platform::Plugins::gameServices().signIn();
 
+    // The sounds decode on a worker while the rest is prepared; they are ready below.
     SoundDirector::preload_sounds();
 
     auto space = SpaceDirector::getInstance();
@@ -102,6 +104,7 @@ void GameApplication::didFinishLaunchingSplashScreen() {
     preloadAssets();
 
     if (auto hub = hubSceneFactory_()) Director::getInstance()->replaceScene(hub);
+    AudioEngine::getInstance().finishPreloading();
     Game::addSession(1);
 }
 
