@@ -10,9 +10,12 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/Sequence.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/WindowFocusListener.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
@@ -80,6 +83,7 @@ void GameApplication::didFinishLaunchingSplashScreen() {
     platform::Plugins::gameServices().init();
     if (Game::is_gplay_connected()) platform::Plugins::gameServices().signIn();
 
+    // The sounds decode on a worker while the rest is prepared; they are ready below.
     SoundDirector::preload_sounds();
 
     // The body files are in the largest class's pixels; the director knows the factor.
@@ -90,6 +94,7 @@ void GameApplication::didFinishLaunchingSplashScreen() {
     preloadAssets();
 
     if (auto hub = hubSceneFactory_()) Director::getInstance()->replaceScene(hub);
+    AudioEngine::getInstance().finishPreloading();
     Game::addSession(1);
 }
 
@@ -109,6 +114,10 @@ void GameApplication::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
     // Nothing may be lost if the system ends the app while it is away.
     UserDefault::getInstance()->flush();
+}
+
+void GameApplication::applicationDidLoseFocus() {
+    if (Scene* scene = Director::getInstance()->getRunningScene()) notifyWindowFocusLost(*scene);
 }
 
 void GameApplication::applicationWillEnterForeground() {

@@ -117,6 +117,7 @@ bool GameRunner::boot(std::string& error) {
         hostOptions.width = options_.width;
         hostOptions.height = options_.height;
     }
+    if (!options_.headless) hostOptions.portraitAspect = rememberedPortraitAspect();
     host_ = std::make_unique<AppHost>(hostOptions);
     if (!host_->init()) {
         error = options_.headless ? "the headless renderer could not start" : "no window could be opened";
@@ -144,6 +145,7 @@ bool GameRunner::boot(std::string& error) {
         record("foreground");
         app_->applicationWillEnterForeground();
     });
+    host_->setFocusLostCallback([this] { app_->applicationDidLoseFocus(); });
     host_->setFrameHook([this](uint64_t frames) {
         if (stats_) stats_->sample(*Director::getInstance());
         if (clock_) clock_->advance(Director::kFrameTime);
@@ -385,26 +387,37 @@ bool GameRunner::writeScreenshot(const std::string& path) {
     return false;
 }
 
+float GameRunner::rememberedPortraitAspect() {
+    UserDefault* store = UserDefault::getInstance();
+    int width = store->getIntegerForKey(kWindowWidthKey), height = store->getIntegerForKey(kWindowHeightKey);
+    // A landscape window from last time keeps the game portrait all the same.
+    if (width > 0 && height > 0 && width <= height)
+        return static_cast<float>(width) / static_cast<float>(height);
+    return 9.f / 16.f;
+}
+
 void GameRunner::restoreWindowPlacement() {
     UserDefault* store = UserDefault::getInstance();
     if (!store->hasKey(kWindowWidthKey)) return;
-    host_->setWindowSize(store->getIntegerForKey(kWindowWidthKey), store->getIntegerForKey(kWindowHeightKey));
+    // --size picks the window's size for this launch; the place still comes back.
+    if (!options_.sizeGiven)
+        host_->setWindowSize(store->getIntegerForKey(kWindowWidthKey),
+                             store->getIntegerForKey(kWindowHeightKey));
     host_->setWindowPosition(store->getIntegerForKey(kWindowXKey), store->getIntegerForKey(kWindowYKey));
     if (store->getBoolForKey(kWindowFullscreenKey)) host_->setFullscreen(true);
 }
 
 void GameRunner::saveWindowPlacement() {
     UserDefault* store = UserDefault::getInstance();
-    bool fullscreen = host_->isFullscreen();
-    store->setBoolForKey(kWindowFullscreenKey, fullscreen);
-    // A fullscreen window's size is the display's; keep the windowed placement instead.
-    if (!fullscreen) {
-        Size size = host_->getWindowSize();
-        Vec2 position = host_->getWindowPosition();
-        store->setIntegerForKey(kWindowWidthKey, static_cast<int>(size.width));
-        store->setIntegerForKey(kWindowHeightKey, static_cast<int>(size.height));
-        store->setIntegerForKey(kWindowXKey, static_cast<int>(position.x));
-        store->setIntegerForKey(kWindowYKey, static_cast<int>(position.y));
+    store->setBoolForKey(kWindowFullscreenKey, host_->isFullscreen());
+    // Kept apart from the fullscreen flag, so leaving fullscreen after the next launch goes
+    // back to this session's windowed placement.
+    const WindowPlacement& placement = host_->getWindowedPlacement();
+    if (placement.known) {
+        store->setIntegerForKey(kWindowWidthKey, placement.width);
+        store->setIntegerForKey(kWindowHeightKey, placement.height);
+        store->setIntegerForKey(kWindowXKey, placement.x);
+        store->setIntegerForKey(kWindowYKey, placement.y);
     }
     store->flush();
 }

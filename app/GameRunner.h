@@ -62,6 +62,7 @@ class GameRunner {
     static std::string commandText(const ScriptCommand& command);
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
+    static float rememberedPortraitAspect();
     void restoreWindowPlacement();
     void saveWindowPlacement();
     bool finish();

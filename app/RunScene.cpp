@@ -5,6 +5,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -114,6 +115,11 @@ void RunScene::did_select_pause() {
         pauseLayer = layer;
     }
     gameplay->pause();
+}
+
+void RunScene::windowDidLoseFocus() {
+    if (!gameplay || !gameplay->getStarted() || gameplay->getOver() || pauseLayer) return;
+    did_select_pause();
 }
 
 void RunScene::did_select_resume() {

@@ -4,6 +4,7 @@
 // the crash a tap fades to a fresh scene for the next run.
 
 #include "engine/runtime/EventListener.h"
+#include "engine/runtime/WindowFocusListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "game/world/GameplayDelegate.h"
@@ -16,7 +17,7 @@ namespace engine {
 class PhysicsWorld;
 }
 
-class RunScene : public engine::Layer, public GameplayDelegate {
+class RunScene : public engine::Layer, public GameplayDelegate, public engine::WindowFocusListener {
   public:
     // A physics scene holding a prepared RunScene.
     static engine::RefPtr<engine::Scene> createScene();
@@ -34,6 +35,8 @@ class RunScene : public engine::Layer, public GameplayDelegate {
     void did_select_pause();
     void did_select_resume();
     PauseLayer* getPauseLayer() const { return pauseLayer; }
+    // A run in progress pauses as the HUD's pause button would and waits for resume.
+    void windowDidLoseFocus() override;
 
     Gameplay* getGameplay() const { return gameplay; }
     HudLayer* getHud() const { return hud; }

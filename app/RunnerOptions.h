@@ -7,7 +7,9 @@
 
 struct RunnerOptions {
     bool headless = false;
-    int width = 1080;  // the view's frame size in pixels
+    // Headless: the frame size in pixels; in a window: the window size (the game is the
+    // portrait box inside it).
+    int width = 1080;
     int height = 1920;
     bool sizeGiven = false;
     std::string dataDir;     // empty: the per-user data folder

@@ -51,6 +51,7 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     nextScene_ = scene;
+    needsRedraw_ = true;
 }
 
 void Director::switchToNextScene() {
@@ -87,16 +88,32 @@ void Director::stepFrame(float dt) {
         if (PhysicsWorld* world = runningScene_->getPhysicsWorld())
             world->step(dt * scheduler_.getTimeScale());
     }
-    MainThreadQueue::shared().drain();
+    if (MainThreadQueue::shared().drain() > 0) needsRedraw_ = true;
     if (afterFrame_) afterFrame_();
     ++totalFrames_;
     timing_.logicSeconds = steadySeconds() - start;
-    if (drawEachFrame_) drawScene();
+    if (!drawEachFrame_) return;
+    if (frameChangedSomething() || !skipUnchangedFrames_) drawScene();
+}
+
+bool Director::frameChangedSomething() {
+    bool changed = needsRedraw_;
+    uint64_t runs = scheduler_.getRunCount();
+    uint64_t steps = actionManager_.getStepCount();
+    uint64_t dispatches = eventDispatcher_->getDispatchCount();
+    changed =
+        changed || runs != lastSchedulerRuns_ || steps != lastActionSteps_ || dispatches != lastDispatches_;
+    lastSchedulerRuns_ = runs;
+    lastActionSteps_ = steps;
+    lastDispatches_ = dispatches;
+    return changed;
 }
 
 void Director::drawScene() {
     if (!renderer_ || !runningScene_) return;
     const double start = steadySeconds();
+    needsRedraw_ = false;
+    ++drawnFrames_;
     renderer_->drawFrame(*runningScene_);
     timing_.lastDrawEnd = steadySeconds();
     timing_.drawSeconds = timing_.lastDrawEnd - start;
@@ -105,6 +122,7 @@ void Director::drawScene() {
 
 void Director::setFrameSize(const Size& pixels) {
     frameSize_ = pixels;
+    needsRedraw_ = true;
 }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {

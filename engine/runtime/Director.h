@@ -98,6 +98,17 @@ class Director {
     bool isDrawEachFrame() const { return drawEachFrame_; }
     void drawScene();
 
+    // A window skips drawing and presenting a frame when nothing on screen can have changed
+    // since the last presented one. Game code only runs from input, scheduled updates and
+    // callbacks, actions, main-thread tasks (finished loads) and scene switches, so a frame
+    // that ran none of them shows the same picture. Anything else that changes the picture
+    // (the host's own calls, an exposed window) asks for a redraw.
+    void setSkipUnchangedFrames(bool skip) { skipUnchangedFrames_ = skip; }
+    bool isSkipUnchangedFrames() const { return skipUnchangedFrames_; }
+    void setNeedsRedraw() { needsRedraw_ = true; }
+    // Frames actually drawn (presented, in a window).
+    uint64_t getDrawnFrames() const { return drawnFrames_; }
+
     // Called after every frame's logic, before drawing (the runner's hooks use it).
     void setAfterFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
 
@@ -126,7 +137,15 @@ class Director {
     std::function<void()> afterFrame_;
     FrameTiming timing_;
 
+    bool frameChangedSomething();
+
     uint64_t totalFrames_ = 0;
+    uint64_t drawnFrames_ = 0;
+    uint64_t lastSchedulerRuns_ = 0;
+    uint64_t lastActionSteps_ = 0;
+    uint64_t lastDispatches_ = 0;
+    bool needsRedraw_ = true;
+    bool skipUnchangedFrames_ = false;
     bool animating_ = true;
     bool ended_ = false;
     bool touchDispatchEnabled_ = true;

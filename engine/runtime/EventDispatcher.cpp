@@ -197,6 +197,7 @@ void EventDispatcher::removeAllEventListeners() {
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
     if (onTouchInput) onTouchInput(TouchInput::Began, id, location);
+    ++dispatchCount_;
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     // A finger that went down again without an end (its end came while dispatching was off)
@@ -228,6 +229,7 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
 
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
     if (onTouchInput) onTouchInput(TouchInput::Moved, id, location);
+    ++dispatchCount_;
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     impl_->dispatchToClaimers(id, location, false, &EventListenerTouchOneByOne::onTouchMoved);
@@ -235,12 +237,14 @@ void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
 
 void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
     if (onTouchInput) onTouchInput(TouchInput::Ended, id, location);
+    ++dispatchCount_;
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     impl_->dispatchToClaimers(id, location, true, &EventListenerTouchOneByOne::onTouchEnded);
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
+    ++dispatchCount_;
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     impl_->dispatchToClaimers(id, location, true, &EventListenerTouchOneByOne::onTouchCancelled);
@@ -248,6 +252,7 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (onKeyInput) onKeyInput(key, pressed);
+    ++dispatchCount_;
     std::vector<RefPtr<EventListenerKeyboard>> order;
     for (auto& e : impl_->keyListeners) {
         auto* keyboard = dynamic_cast<EventListenerKeyboard*>(e.listener.get());

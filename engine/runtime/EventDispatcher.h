@@ -6,6 +6,7 @@
 // skipped while the node is paused, invisible or not in the running scene.
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ class EventDispatcher {
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
+    // Input events handed in so far (delivered or not): the Director redraws after input.
+    uint64_t getDispatchCount() const { return dispatchCount_; }
 
     // Sees every touch (not cancels) and key handed in, before any listener does; the
     // runner's session recorder uses it.
@@ -48,6 +51,7 @@ class EventDispatcher {
     std::function<void(KeyCode key, bool pressed)> onKeyInput;
 
   private:
+    uint64_t dispatchCount_ = 0;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
