@@ -34,7 +34,8 @@ void SPWorldTime::destroyInstance() {
 SPWorldTime::SPWorldTime()
     : source_(SPWorldTimeSource::network()),
       firstUrl_(SPWorldTimeRequest::kDefaultFirstUrl),
-      secondUrl_(SPWorldTimeRequest::kDefaultSecondUrl) {}
+      secondUrl_(SPWorldTimeRequest::kDefaultSecondUrl),
+      requestTimeout_(SPWorldTimeRequest::kTimeoutSeconds) {}
 
 SPWorldTime::~SPWorldTime() {
     if (auto* director = engine::Director::getInstanceIfAlive())
@@ -97,6 +98,7 @@ void SPWorldTime::sendRequest() {
     isTryingToSync_ = true;
     auto request = engine::make<SPWorldTimeRequest>(source_, firstUrl_, secondUrl_);
     request->setDelegate(this);
+    request->setTimeout(requestTimeout_);
     requests_.push_back(request);
     request->performDataRequest(urlRetryCount_ > kRetriesBeforeSecondUrl);
 }
