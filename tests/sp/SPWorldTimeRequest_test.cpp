@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -144,6 +146,60 @@ TEST_F(SPWorldTimeRequestTest, AnAnswerArrivingAfterTheRequestIsGoneReachesNothi
     }
     waitFor([] { return engine::HttpClient::getInstance().pendingCount() == 0; });
     EXPECT_EQ(delegate.calls, 0);
+}
+
+// A TLS server on 127.0.0.1 with a certificate no authority signed: one connection, then it
+// ends by itself (or after 20 s). It says on its standard output how the handshake went.
+constexpr const char* kTlsServer = R"(
+import signal, socket, ssl, sys
+signal.alarm(20)
+ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+ctx.load_cert_chain(sys.argv[1], sys.argv[2])
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(1)
+print(s.getsockname()[1], flush=True)
+c, _ = s.accept()
+try:
+    t = ctx.wrap_socket(c, server_side=True)
+    print("handshake ok", flush=True)
+    t.recv(4096)
+    t.sendall(b"HTTP/1.1 200 OK\r\nDate: Sun, 20 Dec 2026 22:48:17 GMT\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+    t.close()
+except (ssl.SSLError, OSError) as e:
+    print("handshake failed", getattr(e, "reason", e), flush=True)
+)";
+
+TEST_F(SPWorldTimeRequestTest, AServerWhoseCertificateCannotBeCheckedGivesNoTime) {
+    const std::string cert = folder.file("cert.pem");
+    const std::string key = folder.file("key.pem");
+    const std::string made =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+        "subjectAltName=IP:127.0.0.1 -keyout '" +
+        key + "' -out '" + cert + "' 2>/dev/null";
+    ASSERT_EQ(std::system(made.c_str()), 0) << "openssl could not make a certificate";
+    TempDataFolder::write(folder.file("server.py"), kTlsServer);
+    const std::string run = "python3 '" + folder.file("server.py") + "' '" + cert + "' '" + key + "'";
+    FILE* server = popen(run.c_str(), "r");
+    ASSERT_NE(server, nullptr);
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, server), nullptr) << "the TLS server did not start";
+    const int port = std::atoi(line);
+    ASSERT_GT(port, 0);
+
+    auto request = makeRequest("https://127.0.0.1:" + std::to_string(port) + "/");
+    request->setTimeout(5.0);
+    request->performDataRequest();
+    ASSERT_TRUE(waitFor([this] { return delegate.calls > 0; }));
+    EXPECT_EQ(delegate.report, Report::NotReceived);
+    EXPECT_EQ(delegate.time, 0);
+
+    std::string said;
+    while (fgets(line, sizeof line, server)) said += line;
+    pclose(server);
+    // The client itself refused the certificate, rather than the transfer failing otherwise.
+    EXPECT_NE(said.find("handshake failed"), std::string::npos) << said;
+    EXPECT_NE(said.find("UNKNOWN_CA"), std::string::npos) << said;
 }
 
 }  // namespace
