@@ -192,6 +192,18 @@ TEST_F(SPWorldTimeTest, ARestartStartsFromTheStoredTimeAndThenCorrectsIt) {
     EXPECT_TRUE(world()->getDidSyncAfterBackground());
 }
 
+TEST_F(SPWorldTimeTest, LeavingBeforeTheClockWasReadLeavesNoEstimate) {
+    world()->setSource(SPWorldTimeSource::offline());
+    world()->init();
+    world()->application_become_not_active();
+    SPWorldTime::destroyInstance();
+    clock.advance(600);
+    world()->setSource(SPWorldTimeSource::offline());
+    world()->init();
+    EXPECT_FALSE(world()->time_available()) << "the estimate reads " << world()->get_time();
+    EXPECT_FALSE(world()->isTicking());
+}
+
 TEST_F(SPWorldTimeTest, AStoredDeviceTimeInTheFutureIsNotTrusted) {
     auto store = SPUserDefault::getInstance();
     store->setIntegerForKey(SPWorldTime::kWorldLeftAppKey, 1'600'000'000);
