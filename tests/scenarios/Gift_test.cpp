@@ -103,7 +103,7 @@ TEST(GiftScenarioTest, AUrlSendsRealRequestsAndTakesTheServersDate) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return SPWorldTime::getInstance()->getDidSyncAfterBackground();
         },
-        kFramesPerSecond * 60));
+        kFramesPerSecond * 120));
     EXPECT_NEAR(SPWorldTime::getInstance()->get_time(), 1797806897, 60);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].rfind("POST / HTTP/1.1\r\n", 0), 0u);

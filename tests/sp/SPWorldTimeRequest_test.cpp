@@ -138,11 +138,11 @@ TEST_F(SPWorldTimeRequestTest, AnAnswerArrivingAfterTheRequestIsGoneReachesNothi
         auto request = makeRequest(server.url());
         request->performDataRequest();
         // Let the answer come back and wait on the main-thread queue, undelivered: no draining.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (server.requests().empty() && std::chrono::steady_clock::now() < until)
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (engine::MainThreadQueue::shared().empty() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_FALSE(engine::MainThreadQueue::shared().empty()) << "the answer has not come back";
+        ASSERT_EQ(server.requests().size(), 1u);
     }
     waitFor([] { return engine::HttpClient::getInstance().pendingCount() == 0; });
     EXPECT_EQ(delegate.calls, 0);

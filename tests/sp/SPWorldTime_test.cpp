@@ -20,6 +20,20 @@ std::string dateReply(const std::string& date) {
 }
 const std::string kNoDateReply = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
+// The real network source, counting what goes through it: a refused connection can be
+// reported within the very frame that sent it, so the count is what shows a retry.
+class CountingSource : public SPWorldTimeSource {
+  public:
+    void send(engine::HttpRequest* request, Completion completion) override {
+        ++sent;
+        network_->send(request, std::move(completion));
+    }
+    int sent = 0;
+
+  private:
+    std::shared_ptr<SPWorldTimeSource> network_ = SPWorldTimeSource::network();
+};
+
 class SPWorldTimeTest : public WorldTimeFixture {
   protected:
     void useServers(const std::string& first, const std::string& second) {
@@ -44,18 +58,20 @@ TEST_F(SPWorldTimeTest, FailedAnswersRetryEveryTwoSeconds) {
                                     ? "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/"
                                     : server.url();
         useServers(url, url);
+        auto source = std::make_shared<CountingSource>();
+        world()->setSource(source);
         world()->sync(0);
         for (int attempt = 1; attempt <= 3; ++attempt) {
-            EXPECT_TRUE(world()->getIsSyncing());
+            EXPECT_EQ(source->sent, attempt);
             ASSERT_TRUE(waitForReport());
             EXPECT_FALSE(world()->getIsSyncing());
             EXPECT_FALSE(world()->getDidSyncAfterBackground());
             EXPECT_EQ(world()->getUrlRetryCount(), c.retryCountAfterEachAnswer * attempt);
             EXPECT_TRUE(world()->isSyncScheduled());
             stepFrames(kRetryFrames - 1);
-            EXPECT_EQ(world()->pendingRequestCount(), 0u) << "retried early, attempt " << attempt;
+            EXPECT_EQ(source->sent, attempt) << "retried early, attempt " << attempt;
             stepFrames(1);
-            EXPECT_EQ(world()->pendingRequestCount(), 1u) << "no retry after 2 s, attempt " << attempt;
+            EXPECT_EQ(source->sent, attempt + 1) << "no retry after 2 s, attempt " << attempt;
         }
         EXPECT_FALSE(world()->time_available());
         if (!c.refused) {
