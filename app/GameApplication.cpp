@@ -19,10 +19,15 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
+#include "game/progress/Gift.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"
 #include "game/world/Shop.h"
+#include "platform/AdManager.h"
+#include "platform/PlatformManager.h"
 #include "platform/Plugins.h"
+#include "sp/SPTimers.h"
+#include "sp/SPWorldTime.h"
 
 using namespace engine;
 
@@ -68,6 +73,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     FileUtils::getInstance().setSearchPaths(space->getResourceSearchPaths());
     director->setContentScaleFactor(space->getContentScaleFactor());
 
+    if (Game::getSession() != 0) platform::PlatformManager::morrowbyPromotionLoad();
+    platform::AdManager::getInstance()->show_BannerAd();
+
     // Android: the splash runs first and the rest follows it.
     auto splash = PreloadScreen::createScene();
     director->runWithScene(splash);
@@ -82,6 +90,9 @@ void GameApplication::didFinishLaunchingSplashScreen() {
     platform::Plugins::analytics().init();
     platform::Plugins::gameServices().init();
     if (Game::is_gplay_connected()) platform::Plugins::gameServices().signIn();
+
+    SPTimers::getInstance()->set_timer_sync_world(Gift::kTimerKey);
+    SPWorldTime::getInstance()->init();
 
     // The sounds decode on a worker while the rest is prepared; they are ready below.
     SoundDirector::preload_sounds();
@@ -112,6 +123,7 @@ void GameApplication::preloadTextureCallBack(Texture*) {}
 
 void GameApplication::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
+    SPWorldTime::getInstance()->application_become_not_active();
     // Nothing may be lost if the system ends the app while it is away.
     UserDefault::getInstance()->flush();
 }
@@ -122,4 +134,5 @@ void GameApplication::applicationDidLoseFocus() {
 
 void GameApplication::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
+    SPWorldTime::getInstance()->application_become_active();
 }

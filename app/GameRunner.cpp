@@ -31,7 +31,13 @@
 #include "game/hub/Game.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"
+#include "platform/AdManager.h"
+#include "platform/NativeHelper.h"
+#include "platform/desktop/DesktopHost.h"
+#include "sp/SPTimers.h"
 #include "sp/SPUserDefault.h"
+#include "sp/SPWorldTime.h"
+#include "sp/SPWorldTimeSource.h"
 
 using namespace engine;
 
@@ -61,9 +67,14 @@ GameRunner::~GameRunner() {
     // Scenes first, while the services they call still exist; the stores last, flushed.
     Director::destroyInstance();
     shutdownNativeApplication();
+    SPWorldTime::destroyInstance();
+    SPTimers::destroyInstance();
     HttpClient::destroyInstance();
     AudioEngine::destroyInstance();
     SoundDirector::destroyInstance();
+    platform::AdManager::destroyInstance();
+    platform::NativeHelper::clearCallbacks();
+    platform::NativeHelper::setHost(nullptr);
     ShopManager::destroyInstance();
     Game::destroyInstance();
     SPUserDefault::destroyInstance();
@@ -107,6 +118,12 @@ bool GameRunner::boot(std::string& error) {
         if (!script_) return false;
     }
 
+    auto desktopHost = std::make_unique<platform::DesktopHost>(
+        platform::DesktopHostOptions{.network = options_.network, .adsFill = options_.adsFill});
+    desktopHost_ = desktopHost.get();
+    platform::NativeHelper::setHost(std::move(desktopHost));
+
+    configureWorldTime();
     app_ = startNativeApplication();
     app_->initGLContextAttrs();
 
@@ -149,6 +166,7 @@ bool GameRunner::boot(std::string& error) {
     host_->setFrameHook([this](uint64_t frames) {
         if (stats_) stats_->sample(*Director::getInstance());
         if (clock_) clock_->advance(Director::kFrameTime);
+        desktopHost_->update();
         if (host_->isHeadless()) return;  // step() runs the script when headless
         runCommandsDue(static_cast<long>(frames));
         long limit = options_.frameLimit();
@@ -270,6 +288,18 @@ std::string GameRunner::commandText(const ScriptCommand& c) {
             return "quit";
         default:
             return {};  // screenshots and dumps are output, not input
+    }
+}
+
+void GameRunner::configureWorldTime() {
+    const std::string source = options_.worldTimeSource();
+    auto world = SPWorldTime::getInstance();
+    if (source == "clock") {
+        world->setSource(SPWorldTimeSource::clock());
+    } else if (source == "offline") {
+        world->setSource(SPWorldTimeSource::offline());
+    } else if (!source.empty()) {
+        world->setEndpoints(source, source);
     }
 }
 

@@ -18,6 +18,9 @@ class GameApplication;
 namespace engine {
 class FileLock;
 }
+namespace platform {
+class DesktopHost;
+}
 
 class GameRunner {
   public:
@@ -40,6 +43,8 @@ class GameRunner {
 
     engine::AppHost& host() { return *host_; }
     GameApplication& application() { return *app_; }
+    // The stand-in for the host activity that this run installed.
+    platform::DesktopHost& desktopHost() { return *desktopHost_; }
     // Frames run since launch.
     long frame() const { return static_cast<long>(host_ ? host_->getFramesRun() : 0); }
     bool quitRequested() const { return quit_; }
@@ -60,6 +65,7 @@ class GameRunner {
     void watchInputForRecording();
     void record(const std::string& command);
     static std::string commandText(const ScriptCommand& command);
+    void configureWorldTime();
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
     static float rememberedPortraitAspect();
@@ -73,6 +79,7 @@ class GameRunner {
     std::unique_ptr<engine::ManualClock> clock_;
     std::unique_ptr<engine::AppHost> host_;
     GameApplication* app_ = nullptr;
+    platform::DesktopHost* desktopHost_ = nullptr;  // owned by NativeHelper
     long lastCommandFrame_ = -1;
     bool quit_ = false;
     int exitCode_ = 0;

@@ -10,6 +10,7 @@
 #include "game/world/GameplayDelegate.h"
 
 class CoinsAmmountSprite;
+class GiftButton;
 class Gameplay;
 class HudLayer;
 class PauseLayer;
@@ -38,6 +39,10 @@ class RunScene : public engine::Layer, public GameplayDelegate, public engine::W
     // A run in progress pauses as the HUD's pause button would and waits for resume.
     void windowDidLoseFocus() override;
 
+    // The gift button's click: collects a ready gift.
+    void did_select_gift();
+    GiftButton* getGiftButton() const { return giftButton; }
+
     Gameplay* getGameplay() const { return gameplay; }
     HudLayer* getHud() const { return hud; }
     bool isWaitingForRestart() const { return restartArmed; }
@@ -58,6 +63,7 @@ class RunScene : public engine::Layer, public GameplayDelegate, public engine::W
     HudLayer* hud = nullptr;
     CoinsAmmountSprite* coinsCounter = nullptr;
     PauseLayer* pauseLayer = nullptr;  // present only while shown
+    GiftButton* giftButton = nullptr;
     engine::PhysicsWorld* physicsWorld = nullptr;
     bool restartArmed = false;
     bool restarting = false;

@@ -24,7 +24,8 @@ const char* RunnerOptions::usage() {
     return "usage: poseling-dash [--headless] [--size WxH] [--data-dir DIR] [--content-dir DIR] [--seed N]\n"
            "                     [--clock T] [--frames N] [--script FILE] [--screenshot PATH] [--dump-state "
            "PATH]\n"
-           "                     [--record DIR] [--replay DIR] [--stats]";
+           "                     [--record DIR] [--replay DIR] [--stats]\n"
+           "                     [--world-time clock|offline|URL] [--network on|off] [--ads fill|none]";
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -40,8 +41,8 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             continue;
         }
         static const char* const kValueFlags[] = {
-            "--size",   "--data-dir",   "--content-dir", "--seed",   "--clock", "--frames",
-            "--script", "--screenshot", "--dump-state",  "--record", "--replay"};
+            "--size",   "--data-dir",   "--content-dir", "--seed",    "--clock",  "--frames", "--script",
+            "--screenshot", "--dump-state", "--record", "--replay", "--network", "--ads", "--world-time"};
         bool known = false;
         for (const char* f : kValueFlags) known = known || flag == f;
         if (!known) {
@@ -83,6 +84,16 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.recordDir = value;
         } else if (flag == "--replay") {
             o.replayDir = value;
+        } else if (flag == "--world-time") {
+            ok = value == "clock" || value == "offline" || value.starts_with("http://") ||
+                 value.starts_with("https://");
+            o.worldTime = value;
+        } else if (flag == "--network") {
+            ok = value == "on" || value == "off";
+            o.network = value == "on";
+        } else if (flag == "--ads") {
+            ok = value == "fill" || value == "none";
+            o.adsFill = value == "fill";
         }
         if (!ok || value.empty()) {
             error = "bad value for " + flag + ": '" + value + "'";

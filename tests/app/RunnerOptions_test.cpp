@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(RunnerOptionsTest, DefaultsAndEveryFlag) {
@@ -31,6 +34,37 @@ TEST(RunnerOptionsTest, DefaultsAndEveryFlag) {
 
     auto headless = RunnerOptions::parse({"--headless"}, error);
     EXPECT_EQ(headless->frameLimit(), RunnerOptions::kHeadlessDefaultFrames);
+}
+
+TEST(RunnerOptionsTest, WorldTimeSourceAndItsDefaults) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* source;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {{"--headless"}, "clock"},
+        {{}, ""},  // a window asks the built-in endpoints
+        {{"--world-time", "offline"}, "offline"},
+        {{"--headless", "--world-time", "offline"}, "offline"},
+        {{"--world-time", "clock"}, "clock"},
+        {{"--headless", "--world-time", "http://127.0.0.1:8080/"}, "http://127.0.0.1:8080/"},
+        {{"--world-time", "https://example.org/"}, "https://example.org/"},
+        {{"--world-time", "ftp://127.0.0.1/"}, nullptr},
+        {{"--world-time", "sometimes"}, nullptr},
+        {{"--world-time"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = RunnerOptions::parse(c.args, error);
+        const std::string shown = c.args.empty() ? "(none)" : c.args.back();
+        if (!c.source) {
+            EXPECT_FALSE(o) << shown;
+            EXPECT_NE(error.find("--world-time"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->worldTimeSource(), c.source) << shown;
+    }
 }
 
 TEST(RunnerOptionsTest, BadFlagsGiveOneLineMessages) {

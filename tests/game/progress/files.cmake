@@ -1,0 +1,1 @@
+set(FILES main.cpp Gift_test.cpp GiftButton_test.cpp)
