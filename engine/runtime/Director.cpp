@@ -36,6 +36,7 @@ void Director::destroyInstance() {
         (*scene)->cleanup();
         scene->reset();
     }
+    d->overlayNode_.reset();
     d->actionManager_.removeAllActions();
     d->scheduler_.unscheduleAll();
     slot.reset();
@@ -88,6 +89,10 @@ void Director::stepFrame(float dt) {
 void Director::drawScene() {
     if (!renderer_ || !runningScene_) return;
     renderer_->drawFrame(*runningScene_);
+}
+
+void Director::setOverlayNode(Node* node) {
+    overlayNode_ = node;
 }
 
 void Director::setFrameSize(const Size& pixels) {

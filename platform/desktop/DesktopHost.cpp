@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 #include "platform/NativeHelper.h"
+#include "platform/desktop/DesktopHostView.h"
 
 namespace platform {
 namespace {
@@ -18,7 +19,10 @@ void writeString(rapidjson::Writer<rapidjson::StringBuffer>& w, const std::strin
 }
 }  // namespace
 
-DesktopHost::DesktopHost(DesktopHostOptions options) : options_(options) {}
+DesktopHost::DesktopHost(DesktopHostOptions options)
+    : options_(options), view_(std::make_unique<DesktopHostView>([this] { closeOverlay(); })) {}
+
+DesktopHost::~DesktopHost() = default;
 
 std::string DesktopHost::folder() const {
     if (!folder_.empty()) return folder_;
@@ -83,6 +87,7 @@ void DesktopHost::update() {
     auto due = std::move(due_);
     due_.clear();
     for (auto& call : due) call();
+    view_->refresh(*this);
 }
 
 void DesktopHost::closeOverlay() {
