@@ -52,6 +52,7 @@ class GameRunner {
   private:
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
+    void runAdCommand(ScriptCommand::AdAction action);
     void restoreWindowPlacement();
     void saveWindowPlacement();
     bool finish();

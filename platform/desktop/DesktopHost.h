@@ -4,7 +4,8 @@
 // runner calls once per frame. Time here is counted in frames of 1/60 s, not in game time:
 // an activity's ads do not speed up with the game's time scale.
 //
-// Every call is appended as one JSON line to "host.jsonl" in the writable folder.
+// Every call is appended as one JSON line to "host.jsonl" in the writable folder:
+// {"name":…,"args":[…],"frame":…}; each call back into the game likewise, under "callback".
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,8 @@ class DesktopHost : public HostBridge {
 
   private:
     void log(const std::string& name, const std::vector<std::string>& args);
+    void logLine(const char* key, const std::string& name, const std::vector<std::string>& args);
+    void reportVideo(int state);
     void share(const std::string& text, const std::string& path);
     void openOverlay(DesktopOverlay overlay, int frames);
     void finishOverlay(bool completed);

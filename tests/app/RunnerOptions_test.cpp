@@ -36,13 +36,33 @@ TEST(RunnerOptionsTest, DefaultsAndEveryFlag) {
 TEST(RunnerOptionsTest, BadFlagsGiveOneLineMessages) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},      {"--size"},          {"--size", "1080"}, {"--size", "0x10"}, {"--size", "axb"},
-        {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"},  {"extra"},
+        {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"},  {"extra"},          {"--network", "maybe"},
+        {"--network"},    {"--ads", "full"},   {"--ads", ""},
     };
     for (const auto& args : cases) {
         std::string error;
         EXPECT_FALSE(RunnerOptions::parse(args, error)) << args[0];
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(RunnerOptionsTest, TheHostFlagsDefaultToANetworkAndAdsThatFill) {
+    const struct {
+        std::vector<std::string> args;
+        bool network, adsFill;
+    } cases[] = {
+        {{}, true, true},
+        {{"--network", "off"}, false, true},
+        {{"--network", "on", "--ads", "none"}, true, false},
+        {{"--ads", "fill", "--network", "off"}, false, true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = RunnerOptions::parse(c.args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->network, c.network) << c.args.size();
+        EXPECT_EQ(o->adsFill, c.adsFill) << c.args.size();
     }
 }
 
