@@ -25,3 +25,25 @@ target_compile_definitions(test_platform_jni PRIVATE
 # The JVM library is found at run time where the build found it.
 get_filename_component(jvm_library_dir "${JAVA_JVM_LIBRARY}" DIRECTORY)
 set_target_properties(test_platform_jni PROPERTIES BUILD_RPATH "${jvm_library_dir}")
+
+# libposeling.so in a real `java` process: System.load runs its JNI_OnLoad on the host class.
+string(REPLACE "/" "." host_package_dot "${host_package_path}")
+if(host_package_dot)
+  set(load_main "${host_package_dot}.LoadLibraryMain")
+else()
+  set(load_main "LoadLibraryMain")
+endif()
+set(load_env "")
+if(POSELING_SANITIZE)
+  # A sanitized library needs its runtime loaded first; the JVM handles its own SIGSEGVs.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE asan_runtime
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(load_env "LD_PRELOAD=${asan_runtime}" "ASAN_OPTIONS=handle_segv=0:detect_leaks=0")
+endif()
+add_test(NAME JvmLoadsTheSharedLibrary
+         COMMAND ${CMAKE_COMMAND} -E env ${load_env}
+                 ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${jvm_class_dir} ${load_main} $<TARGET_FILE:poseling>)
+set_tests_properties(JvmLoadsTheSharedLibrary PROPERTIES
+  PASS_REGULAR_EXPRESSION "the library loaded and its entry points answer"
+  FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR|Exception")
+add_dependencies(test_platform_jni poseling)
