@@ -65,6 +65,9 @@ const HostLine* find(const std::vector<HostLine>& lines, const std::string& kind
     return nullptr;
 }
 
+// The result points into the lines: a temporary list would leave it dangling.
+const HostLine* find(std::vector<HostLine>&&, const std::string&, const std::string&) = delete;
+
 std::vector<std::string> callNames(const std::vector<HostLine>& lines) {
     std::vector<std::string> names;
     for (const auto& l : lines)
@@ -150,7 +153,8 @@ TEST(HostTest, WithoutFillTheVideoNeverBecomesAvailableAndAShowPaysNothing) {
               0)
         << readFile(d + "log.txt");
     EXPECT_EQ(hostOfDump(d + "end.json"), "banner=1 overlay=none video=0");
-    const HostLine* report = find(readHostLog(d + "data"), "callback", "heyzapVideoCompleted");
+    auto lines = readHostLog(d + "data");
+    const HostLine* report = find(lines, "callback", "heyzapVideoCompleted");
     ASSERT_NE(report, nullptr);
     EXPECT_NE(report->args.at(1), "0");
 }
