@@ -7,8 +7,8 @@
 #include "platform/jni/JniHost.h"
 #include "platform/jni/JniStrings.h"
 
-#ifndef POSELING_HOST_CLASS
-#error "POSELING_HOST_CLASS names the host activity class"
+#if !defined(POSELING_HOST_CLASS) || !defined(POSELING_JNI_PREFIX)
+#error "POSELING_HOST_CLASS names the host activity class, POSELING_JNI_PREFIX its mangled JNI prefix"
 #endif
 
 namespace platform {
@@ -24,19 +24,19 @@ class AbsentHost : public HostBridge {
 
 // Each copies the Java strings before the callback runs, so the Java characters are
 // released whatever the callback does.
-void JNICALL onShareDidFinish(JNIEnv*, jclass, jboolean finished) {
+void JNICALL onShareDidFinishNative(JNIEnv*, jclass, jboolean finished) {
     NativeHelper::onShareDidFinish(finished != JNI_FALSE);
 }
 
-void JNICALL nativeReturnName(JNIEnv* env, jclass, jstring text) {
+void JNICALL nativeReturnNameNative(JNIEnv* env, jclass, jstring text) {
     NativeHelper::nativeReturnName(fromJavaString(env, text));
 }
 
-void JNICALL heyzapVideoCompleted(JNIEnv* env, jclass, jstring tag, jint state) {
+void JNICALL heyzapVideoCompletedNative(JNIEnv* env, jclass, jstring tag, jint state) {
     NativeHelper::heyzapVideoCompleted(fromJavaString(env, tag), static_cast<int>(state));
 }
 
-void JNICALL nativeReturnName2(JNIEnv* env, jclass, jstring a, jstring b) {
+void JNICALL nativeReturnName2Native(JNIEnv* env, jclass, jstring a, jstring b) {
     std::string first = fromJavaString(env, a);
     std::string second = fromJavaString(env, b);
     NativeHelper::nativeReturnName2(first, second);
@@ -44,13 +44,13 @@ void JNICALL nativeReturnName2(JNIEnv* env, jclass, jstring a, jstring b) {
 
 const JNINativeMethod kEntryPoints[] = {
     {const_cast<char*>("onShareDidFinish"), const_cast<char*>("(Z)V"),
-     reinterpret_cast<void*>(&onShareDidFinish)},
+     reinterpret_cast<void*>(&onShareDidFinishNative)},
     {const_cast<char*>("nativeReturnName"), const_cast<char*>("(Ljava/lang/String;)V"),
-     reinterpret_cast<void*>(&nativeReturnName)},
+     reinterpret_cast<void*>(&nativeReturnNameNative)},
     {const_cast<char*>("heyzapVideoCompleted"), const_cast<char*>("(Ljava/lang/String;I)V"),
-     reinterpret_cast<void*>(&heyzapVideoCompleted)},
+     reinterpret_cast<void*>(&heyzapVideoCompletedNative)},
     {const_cast<char*>("nativeReturnName2"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)V"),
-     reinterpret_cast<void*>(&nativeReturnName2)},
+     reinterpret_cast<void*>(&nativeReturnName2Native)},
 };
 }  // namespace
 
@@ -86,4 +86,29 @@ jint onLoad(JavaVM* vm) {
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     return platform::onLoad(vm);
+}
+
+// The same entry points under the JNI names of the host class, for a JVM that resolves them
+// by name (the build derives the prefix from the class name).
+#define POSELING_PASTE(a, b) a##b
+#define POSELING_JNI_NAME(prefix, method) POSELING_PASTE(prefix, method)
+
+extern "C" JNIEXPORT void JNICALL POSELING_JNI_NAME(POSELING_JNI_PREFIX,
+                                                    onShareDidFinish)(JNIEnv* env, jclass c,
+                                                                      jboolean finished) {
+    platform::onShareDidFinishNative(env, c, finished);
+}
+extern "C" JNIEXPORT void JNICALL POSELING_JNI_NAME(POSELING_JNI_PREFIX,
+                                                    nativeReturnName)(JNIEnv* env, jclass c, jstring text) {
+    platform::nativeReturnNameNative(env, c, text);
+}
+extern "C" JNIEXPORT void JNICALL POSELING_JNI_NAME(POSELING_JNI_PREFIX,
+                                                    heyzapVideoCompleted)(JNIEnv* env, jclass c, jstring tag,
+                                                                          jint state) {
+    platform::heyzapVideoCompletedNative(env, c, tag, state);
+}
+extern "C" JNIEXPORT void JNICALL POSELING_JNI_NAME(POSELING_JNI_PREFIX,
+                                                    nativeReturnName2)(JNIEnv* env, jclass c, jstring a,
+                                                                       jstring b) {
+    platform::nativeReturnName2Native(env, c, a, b);
 }

@@ -1,5 +1,7 @@
 #include "platform/jni/JniHost.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "platform/jni/JniStrings.h"
 
@@ -67,9 +69,9 @@ bool JniHost::callVoid(const std::string& name, const std::string& signature,
 
     jstring strings[3] = {nullptr, nullptr, nullptr};
     size_t count = std::min<size_t>(args.size(), 3);
-    for (size_t i = 0; i < count; ++i) strings[i] = newJavaString(env, args[i]);
     bool made = true;
-    for (size_t i = 0; i < count; ++i) made = made && strings[i];
+    // Out of memory leaves an exception pending, and no JNI call may follow but its clearing.
+    for (size_t i = 0; i < count && made; ++i) made = (strings[i] = newJavaString(env, args[i])) != nullptr;
     if (made) {
         switch (count) {
             case 0:

@@ -47,3 +47,8 @@ set_tests_properties(JvmLoadsTheSharedLibrary PROPERTIES
   PASS_REGULAR_EXPRESSION "the library loaded and its entry points answer"
   FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR|Exception")
 add_dependencies(test_platform_jni poseling)
+
+# The same natives are also exported under their JNI names, for a JVM that looks them up.
+add_test(NAME SharedLibraryExportsTheEntryPointsUnderTheirJniNames
+         COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:poseling> -DPREFIX=${POSELING_JNI_PREFIX}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/exports.cmake)
