@@ -33,6 +33,7 @@
 #include "game/world/PhysicsShapeCache.h"
 #include "platform/AdManager.h"
 #include "platform/NativeHelper.h"
+#include "platform/PlatformManager.h"
 #include "platform/desktop/DesktopHost.h"
 #include "sp/SPTimers.h"
 #include "sp/SPUserDefault.h"
@@ -352,6 +353,34 @@ void GameRunner::runCommand(const ScriptCommand& c) {
         case K::Quit:
             quit_ = true;
             host_->requestQuit();
+            break;
+        case K::Ad:
+            runAdCommand(c.ad);
+            break;
+        case K::Share:
+            platform::PlatformManager::share(c.path, c.text);
+            break;
+    }
+}
+
+void GameRunner::runAdCommand(ScriptCommand::AdAction action) {
+    using A = ScriptCommand::AdAction;
+    auto ads = platform::AdManager::getInstance();
+    switch (action) {
+        case A::FetchVideo:
+            ads->fetch_VideoAd(platform::WVT_GAMEOVER);
+            break;
+        case A::ShowVideo:
+            ads->show_VideoAd(platform::WVT_GAMEOVER);
+            break;
+        case A::Interstitial:
+            ads->show_InterstitialAd();
+            break;
+        case A::BannerOn:
+            ads->show_BannerAd();
+            break;
+        case A::BannerOff:
+            ads->hide_BannerAd();
             break;
     }
 }

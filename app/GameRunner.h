@@ -69,6 +69,7 @@ class GameRunner {
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
     static float rememberedPortraitAspect();
+    void runAdCommand(ScriptCommand::AdAction action);
     void restoreWindowPlacement();
     void saveWindowPlacement();
     bool finish();

@@ -10,6 +10,7 @@ packages=(
   rapidjson-dev libpugixml-dev libbox2d-dev libcurl4-openssl-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-quicksand fonts-comfortaa
   clang-format ca-certificates openssl
+  default-jdk-headless
 )
 
 missing=()

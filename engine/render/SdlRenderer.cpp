@@ -141,6 +141,7 @@ void SdlRenderer::drawFrame(Scene& scene) {
     beginDraw(viewport, scale);
     clear(director->getClearColor());
     drawNode(scene, DrawState{});
+    if (Node* overlay = director->getOverlayNode()) drawNode(*overlay, DrawState{});
     endDraw();
 
     if (!pendingCapture_.empty()) {

@@ -37,6 +37,7 @@ void Director::destroyInstance() {
         (*scene)->cleanup();
         scene->reset();
     }
+    d->overlayNode_.reset();
     d->actionManager_.removeAllActions();
     d->scheduler_.unscheduleAll();
     slot.reset();
@@ -118,6 +119,10 @@ void Director::drawScene() {
     timing_.lastDrawEnd = steadySeconds();
     timing_.drawSeconds = timing_.lastDrawEnd - start;
     ++timing_.draws;
+}
+
+void Director::setOverlayNode(Node* node) {
+    overlayNode_ = node;
 }
 
 void Director::setFrameSize(const Size& pixels) {

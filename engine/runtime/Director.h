@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Node;
 class Renderer;
 class Scene;
 
@@ -92,6 +93,11 @@ class Director {
     void setClearColor(const Color4B& color) { clearColor_ = color; }
     const Color4B& getClearColor() const { return clearColor_; }
 
+    // Drawn above the running scene (the host activity's own views in front of the game). It
+    // takes no part in the frame step and survives scene changes; none removes it.
+    void setOverlayNode(Node* node);
+    Node* getOverlayNode() const { return overlayNode_.get(); }
+
     // Headless runs may skip drawing the frames nobody looks at; drawScene() then draws the
     // current state on demand (before a screenshot).
     void setDrawEachFrame(bool draw) { drawEachFrame_ = draw; }
@@ -133,6 +139,7 @@ class Director {
     std::unique_ptr<EventDispatcher> eventDispatcher_;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
+    RefPtr<Node> overlayNode_;
     Renderer* renderer_ = nullptr;
     std::function<void()> afterFrame_;
     FrameTiming timing_;

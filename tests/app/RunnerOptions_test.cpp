@@ -72,6 +72,7 @@ TEST(RunnerOptionsTest, BadFlagsGiveOneLineMessages) {
         {"--bogus"},       {"--size"},       {"--size", "1080"},  {"--size", "0x10"},
         {"--size", "axb"}, {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"},
         {"extra"},         {"--record"},     {"--replay", ""},    {"--record", "a", "--replay", "b"},
+        {"--network", "maybe"}, {"--network"}, {"--ads", "full"}, {"--ads", ""},
     };
     for (const auto& args : cases) {
         std::string error;
@@ -91,6 +92,25 @@ TEST(RunnerOptionsTest, RecordReplayAndStats) {
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->replayDir, "/tmp/r");
     EXPECT_FALSE(o->stats);
+}
+
+TEST(RunnerOptionsTest, TheHostFlagsDefaultToANetworkAndAdsThatFill) {
+    const struct {
+        std::vector<std::string> args;
+        bool network, adsFill;
+    } cases[] = {
+        {{}, true, true},
+        {{"--network", "off"}, false, true},
+        {{"--network", "on", "--ads", "none"}, true, false},
+        {{"--ads", "fill", "--network", "off"}, false, true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = RunnerOptions::parse(c.args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->network, c.network) << c.args.size();
+        EXPECT_EQ(o->adsFill, c.adsFill) << c.args.size();
+    }
 }
 
 }  // namespace
