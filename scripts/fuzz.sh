@@ -26,6 +26,8 @@ else
 fi
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The readers write their files atomically (with a sync); a memory-backed folder keeps that fast.
+[ -d /dev/shm ] && export TMPDIR="${TMPDIR:-/dev/shm}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 work="$build_dir/fuzz-run"
@@ -37,13 +39,15 @@ run_target() {
   local name=$1 bin="$build_dir/fuzz/fuzz_$1" dir="$work/$1"
   rm -rf "$dir" && mkdir -p "$dir/corpus" "$dir/faults"
   cp -r fuzz/corpus/"$name"/. "$dir/corpus/" 2>/dev/null || true
-  local dict=() && [ -f "fuzz/dictionaries/$name.dict" ] && dict=(-dict="fuzz/dictionaries/$name.dict")
+  local dict=() kept=()
+  [ -f "fuzz/dictionaries/$name.dict" ] && dict=(-dict="fuzz/dictionaries/$name.dict")
+  [ -d "fuzz/regressions/$name" ] && kept=("fuzz/regressions/$name")
   local start=$SECONDS execs=0 round=0
   while :; do
     local left=$((seconds - (SECONDS - start)))
     [ "$left" -gt 0 ] || break
     round=$((round + 1))
-    "$bin" "$dir/corpus" fuzz/regressions/"$name" "${dict[@]}" -max_total_time="$left" -timeout=10 \
+    "$bin" "$dir/corpus" "${kept[@]}" "${dict[@]}" -max_total_time="$left" -timeout=10 \
       -rss_limit_mb=2048 -max_len=16384 -close_fd_mask=2 -print_final_stats=1 \
       -artifact_prefix="$dir/faults/" >"$dir/log.$round" 2>&1 || true
     local n
@@ -51,6 +55,9 @@ run_target() {
       grep -Eo '^#[0-9]+' "$dir/log.$round" | tail -1 | tr -d '#' || echo 0)
     execs=$((execs + ${n:-0}))
     grep -q '^Done [0-9]* runs' "$dir/log.$round" && break
+    # Only a fault is worth another round; anything else (a bad option, a missing file) ends it.
+    grep -qE 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer)|runtime error|fuzz check failed' \
+      "$dir/log.$round" || { echo "fuzz: $name stopped: $(tail -1 "$dir/log.$round")" >&2; break; }
   done
   echo "$execs" >"$dir/execs"
 }
