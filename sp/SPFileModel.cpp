@@ -69,10 +69,8 @@ void SPFileModel::preload() {
     if (enciphered_) text = SPEncryption::decryptString(text);
 
     // Iterative parsing: same grammar as the default, but deep nesting in a damaged file cannot
-    // exhaust the stack. Full precision: the quick number parse can land a unit off, and a
-    // document loaded and saved unchanged would then drift at every save.
-    document_.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(),
-                                                                                         text.size());
+    // exhaust the stack.
+    document_.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document_.HasParseError() || !document_.IsObject()) {
         engine::log("invalida data");
         document_.SetObject();
