@@ -51,7 +51,7 @@ run_target() {
       -rss_limit_mb=2048 -max_len=16384 -close_fd_mask=2 -print_final_stats=1 \
       -artifact_prefix="$dir/faults/" >"$dir/log.$round" 2>&1 || true
     local n
-    n=$(grep -Eo '^stat::number_of_executed_units: *[0-9]+' "$dir/log.$round" | grep -Eo '[0-9]+$' ||
+    n=$(grep -Eo '^stat::number_of_executed_units: *[0-9]+' "$dir/log.$round" | tail -1 | grep -Eo '[0-9]+$' ||
       grep -Eo '^#[0-9]+' "$dir/log.$round" | tail -1 | tr -d '#' || echo 0)
     execs=$((execs + ${n:-0}))
     grep -q '^Done [0-9]* runs' "$dir/log.$round" && break
@@ -82,6 +82,11 @@ for t in "${targets[@]}"; do
   for f in "$dir"/faults/*; do
     [ -f "$f" ] || continue
     faults=$((faults + 1))
+    # A fault mended while the run went on (the binary rebuilt) no longer fails: nothing to keep.
+    if "$build_dir/fuzz/fuzz_$t" "$f" -runs=1 >/dev/null 2>&1; then
+      echo "fuzz: $t: $(basename "$f") no longer fails" >&2
+      continue
+    fi
     mkdir -p "fuzz/regressions/$t"
     kept="fuzz/regressions/$t/$(basename "$f")"
     "$build_dir/fuzz/fuzz_$t" "$f" -minimize_crash=1 -max_total_time=60 -close_fd_mask=2 \
