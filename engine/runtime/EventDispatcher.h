@@ -39,6 +39,7 @@ class EventDispatcher {
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
+    void dispatchMouseScroll(const MouseScroll& scroll);
 
   private:
     struct Impl;
