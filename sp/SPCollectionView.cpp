@@ -65,8 +65,9 @@ float SPCollectionView::gapBefore(int section, engine::Sprite* header, int items
 
 void SPCollectionView::reloadData() {
     if (!delegate_) {
-        engine::log("Could not load collectionview, delegate [_collectionViewDelegate == NULL] not assigned to "
-                    "controller");
+        engine::log(
+            "Could not load collectionview, delegate [_collectionViewDelegate == NULL] not assigned to "
+            "controller");
         return;
     }
     // A delegate may remove the view from its callbacks.
@@ -122,7 +123,8 @@ SPCollectionViewCell* SPCollectionView::placeCell(int section, int item, int ite
     return cell;
 }
 
-void SPCollectionView::layoutVertical(const engine::Size& cell, std::vector<SPCollectionViewCell*>& recorded) {
+void SPCollectionView::layoutVertical(const engine::Size& cell,
+                                      std::vector<SPCollectionViewCell*>& recorded) {
     const engine::Size window = getContentSize();
     const int sections = delegate_->getNumberOfSections(this);
     const int perRow = cellsPerLine(window.width, cell.width);
@@ -131,7 +133,8 @@ void SPCollectionView::layoutVertical(const engine::Size& cell, std::vector<SPCo
     for (int s = 0; s < sections; ++s) {
         int items = delegate_->getNumberOfItems(this, s);
         total += gapBefore(s, delegate_->getSectionBefore(this, s), items, true) +
-                 static_cast<float>(linesFor(items, perRow)) * cell.height + delegate_->getSeperatorAfter(this, s);
+                 static_cast<float>(linesFor(items, perRow)) * cell.height +
+                 delegate_->getSeperatorAfter(this, s);
     }
     setContainerSize({window.width, std::max(total, window.height)});
     engine::Sprite* container = getContainer();
@@ -151,7 +154,9 @@ void SPCollectionView::layoutVertical(const engine::Size& cell, std::vector<SPCo
             SPCollectionViewCell* c = placeCell(s, j, items, recorded);
             // A place the delegate leaves empty still takes its room, as the size pass counted.
             engine::Size size = c ? c->getContentSize() : cell;
-            if (c) c->setPosition(perRow == 1 ? window.width * 0.5f : x + cell.width * 0.5f, top - cell.height * 0.5f);
+            if (c)
+                c->setPosition(perRow == 1 ? window.width * 0.5f : x + cell.width * 0.5f,
+                               top - cell.height * 0.5f);
             if (++inRow == perRow) {
                 top -= size.height;
                 x = 0.f;
@@ -172,7 +177,8 @@ void SPCollectionView::layoutVertical(const engine::Size& cell, std::vector<SPCo
     }
 }
 
-void SPCollectionView::layoutHorizontal(const engine::Size& cell, std::vector<SPCollectionViewCell*>& recorded) {
+void SPCollectionView::layoutHorizontal(const engine::Size& cell,
+                                        std::vector<SPCollectionViewCell*>& recorded) {
     const engine::Size window = getContentSize();
     const int sections = delegate_->getNumberOfSections(this);
     const int perColumn = cellsPerLine(window.height, cell.height);
@@ -181,7 +187,8 @@ void SPCollectionView::layoutHorizontal(const engine::Size& cell, std::vector<SP
     for (int s = 0; s < sections; ++s) {
         int items = delegate_->getNumberOfItems(this, s);
         total += gapBefore(s, delegate_->getSectionBefore(this, s), items, false) +
-                 static_cast<float>(linesFor(items, perColumn)) * cell.width + delegate_->getSeperatorAfter(this, s);
+                 static_cast<float>(linesFor(items, perColumn)) * cell.width +
+                 delegate_->getSeperatorAfter(this, s);
     }
     setContainerSize({std::max(total, window.width), window.height});
     engine::Sprite* container = getContainer();
@@ -198,7 +205,8 @@ void SPCollectionView::layoutHorizontal(const engine::Size& cell, std::vector<SP
             SPCollectionViewCell* c = placeCell(s, j, items, recorded);
             engine::Size size = c ? c->getContentSize() : cell;
             if (c)
-                c->setPosition(x + cell.width * 0.5f, perColumn == 1 ? window.height * 0.5f : top - cell.height * 0.5f);
+                c->setPosition(x + cell.width * 0.5f,
+                               perColumn == 1 ? window.height * 0.5f : top - cell.height * 0.5f);
             if (++inColumn == perColumn) {
                 x += size.width;
                 top = height;
@@ -256,7 +264,8 @@ bool SPCollectionView::isTouchingSprite(engine::Vec2 worldPoint, const engine::N
     return sprite && centredWorldRect(sprite).containsPoint(worldPoint);
 }
 
-void SPCollectionView::scrollToCellAt(int section, int item, float offset, bool, std::function<void()> callback) {
+void SPCollectionView::scrollToCellAt(int section, int item, float offset, bool,
+                                      std::function<void()> callback) {
     SPCollectionViewCell* cell = getCellAt(section, item);
     if (!cell) return;
     const engine::Size window = getContentSize();

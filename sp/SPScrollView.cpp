@@ -265,8 +265,10 @@ void SPScrollView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     } else {
         inertionPoint_ *= kFlickInertiaGain;
         const float screenHeight = screenSize_.height;
-        inertionPoint_.y = std::clamp(inertionPoint_.y, -kMaxInertiaY * screenHeight, kMaxInertiaY * screenHeight);
-        inertionPoint_.x = std::clamp(inertionPoint_.x, -kMaxInertiaX * screenHeight, kMaxInertiaX * screenHeight);
+        inertionPoint_.y =
+            std::clamp(inertionPoint_.y, -kMaxInertiaY * screenHeight, kMaxInertiaY * screenHeight);
+        inertionPoint_.x =
+            std::clamp(inertionPoint_.x, -kMaxInertiaX * screenHeight, kMaxInertiaX * screenHeight);
     }
     isTouching_ = false;
 }

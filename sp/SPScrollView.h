@@ -103,7 +103,9 @@ class SPScrollView : public engine::Sprite {
     // Observers are not owned; whoever installs one clears it before going away.
     virtual SPScrollViewEventsDelegate* getScrollViewEventsDelegate() const { return eventsDelegate_; }
     virtual void setScrollViewEventsDelegate(SPScrollViewEventsDelegate* d) { eventsDelegate_ = d; }
-    virtual SPScrollViewContainerDelegate* getScollViewContainerDelegate() const { return containerDelegate_; }
+    virtual SPScrollViewContainerDelegate* getScollViewContainerDelegate() const {
+        return containerDelegate_;
+    }
     virtual void setScollViewContainerDelegate(SPScrollViewContainerDelegate* d) { containerDelegate_ = d; }
 
     bool isDirectionVertical() const { return direction_ == SPSCROLLVIEW::DIR_VERTICAL; }

@@ -1,2 +1,3 @@
 set(FILES main.cpp SPEncryption_test.cpp SPUserDefault_test.cpp SPFileModel_test.cpp)
 list(APPEND FILES SPButton_test.cpp)
+list(APPEND FILES SPScrollView_test.cpp SPCollectionView_test.cpp)
