@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/PreloadScreen.h"
-#include "app/RunScene.h"
+#include "game/hub/GameScene.h"
 #include "app/SkeletonCatalogue.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
@@ -16,10 +16,15 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
+#include "game/progress/Gift.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"
 #include "game/world/Shop.h"
+#include "platform/AdManager.h"
+#include "platform/PlatformManager.h"
 #include "platform/Plugins.h"
+#include "sp/SPTimers.h"
+#include "sp/SPWorldTime.h"
 
 using namespace engine;
 
@@ -45,7 +50,7 @@ void shutdownNativeApplication() {
     applicationSlot().reset();
 }
 
-GameApplication::GameApplication() : hubSceneFactory_([] { return RunScene::createScene(); }) {}
+GameApplication::GameApplication() : hubSceneFactory_([] { return GameScene::createScene(); }) {}
 GameApplication::~GameApplication() = default;
 
 void GameApplication::initGLContextAttrs() {
@@ -65,6 +70,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     FileUtils::getInstance().setSearchPaths(space->getResourceSearchPaths());
     director->setContentScaleFactor(space->getContentScaleFactor());
 
+    if (Game::getSession() != 0) platform::PlatformManager::morrowbyPromotionLoad();
+    platform::AdManager::getInstance()->show_BannerAd();
+
     // Android: the splash runs first and the rest follows it.
     auto splash = PreloadScreen::createScene();
     director->runWithScene(splash);
@@ -79,6 +87,9 @@ void GameApplication::didFinishLaunchingSplashScreen() {
     platform::Plugins::analytics().init();
     platform::Plugins::gameServices().init();
     if (Game::is_gplay_connected()) platform::Plugins::gameServices().signIn();
+
+    SPTimers::getInstance()->set_timer_sync_world(Gift::kTimerKey);
+    SPWorldTime::getInstance()->init();
 
     SoundDirector::preload_sounds();
 
@@ -117,10 +128,12 @@ void GameApplication::preloadTextureCallBack(Texture*) {}
 
 void GameApplication::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
+    SPWorldTime::getInstance()->application_become_not_active();
     // Nothing may be lost if the system ends the app while it is away.
     UserDefault::getInstance()->flush();
 }
 
 void GameApplication::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
+    SPWorldTime::getInstance()->application_become_active();
 }

@@ -20,7 +20,13 @@
 #include "game/hub/Game.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"
+#include "platform/AdManager.h"
+#include "platform/NativeHelper.h"
+#include "platform/desktop/DesktopHost.h"
+#include "sp/SPTimers.h"
 #include "sp/SPUserDefault.h"
+#include "sp/SPWorldTime.h"
+#include "sp/SPWorldTimeSource.h"
 
 using namespace engine;
 
@@ -45,9 +51,14 @@ GameRunner::~GameRunner() {
     // Scenes first, while the services they call still exist; the stores last, flushed.
     Director::destroyInstance();
     shutdownNativeApplication();
+    SPWorldTime::destroyInstance();
+    SPTimers::destroyInstance();
     HttpClient::destroyInstance();
     AudioEngine::destroyInstance();
     SoundDirector::destroyInstance();
+    platform::AdManager::destroyInstance();
+    platform::NativeHelper::clearCallbacks();
+    platform::NativeHelper::setHost(nullptr);
     ShopManager::destroyInstance();
     Game::destroyInstance();
     SPUserDefault::destroyInstance();
@@ -80,6 +91,12 @@ bool GameRunner::boot(std::string& error) {
         if (!script_) return false;
     }
 
+    configureWorldTime();
+    auto desktopHost = std::make_unique<platform::DesktopHost>(
+        platform::DesktopHostOptions{.network = options_.network, .adsFill = options_.adsFill});
+    desktopHost_ = desktopHost.get();
+    platform::NativeHelper::setHost(std::move(desktopHost));
+
     app_ = startNativeApplication();
     app_->initGLContextAttrs();
 
@@ -100,6 +117,7 @@ bool GameRunner::boot(std::string& error) {
     host_->setForegroundCallback([this] { app_->applicationWillEnterForeground(); });
     host_->setFrameHook([this](uint64_t frames) {
         if (clock_) clock_->advance(Director::kFrameTime);
+        desktopHost_->update();
         if (host_->isHeadless()) return;  // step() runs the script when headless
         runCommandsDue(static_cast<long>(frames));
         long limit = options_.frameLimit();
@@ -111,6 +129,18 @@ bool GameRunner::boot(std::string& error) {
         return false;
     }
     return true;
+}
+
+void GameRunner::configureWorldTime() {
+    const std::string source = options_.worldTimeSource();
+    auto world = SPWorldTime::getInstance();
+    if (source == "clock") {
+        world->setSource(SPWorldTimeSource::clock());
+    } else if (source == "offline") {
+        world->setSource(SPWorldTimeSource::offline());
+    } else if (!source.empty()) {
+        world->setEndpoints(source, source);
+    }
 }
 
 void GameRunner::runCommandsDue(long frame) {

@@ -12,9 +12,16 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
+#include "game/hub/GameScene.h"
+#include "game/hub/HubState.h"
 #include "game/hub/PlayerState.h"
+#include "game/progress/Gift.h"
+#include "game/progress/GiftButton.h"
 #include "game/world/Gameplay.h"
 #include "game/world/GameplayState.h"
+#include "platform/NativeHelper.h"
+#include "platform/desktop/DesktopHost.h"
+#include "sp/SPWorldTime.h"
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -62,6 +69,63 @@ const Gameplay* findGameplay(const engine::Node& node) {
     return nullptr;
 }
 
+const GameScene* findHub(const engine::Node& node) {
+    if (auto* hub = dynamic_cast<const GameScene*>(&node)) return hub;
+    for (const auto& child : node.getChildren())
+        if (const GameScene* found = findHub(*child)) return found;
+    return nullptr;
+}
+
+const GiftButton* findGiftButton(const engine::Node& node) {
+    if (auto* button = dynamic_cast<const GiftButton*>(&node)) return button;
+    for (const auto& child : node.getChildren())
+        if (const GiftButton* found = findGiftButton(*child)) return found;
+    return nullptr;
+}
+
+void writeGiftState(Writer& w) {
+    auto world = SPWorldTime::getInstance();
+    w.Key("world_time");
+    w.Int(world->get_time());
+    w.Key("world_synced");
+    w.Bool(world->getDidSyncAfterBackground());
+    w.Key("gifts_count");
+    w.Int(Gift::get_gifts_collected_count());
+    w.Key("gift_time_left");
+    w.Int(Gift::get_time_left());
+    // The button's display state; -1 when no gift button is on screen.
+    const GiftButton* button = nullptr;
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        button = findGiftButton(*scene);
+    w.Key("gift_state");
+    w.Int(button ? button->getDisplayState() : -1);
+}
+
+// What the desktop stand-in for the host activity shows.
+void writeHost(Writer& w) {
+    auto* host = dynamic_cast<const platform::DesktopHost*>(&platform::NativeHelper::host());
+    if (!host) return;
+    w.Key("host");
+    w.StartObject();
+    w.Key("banner");
+    w.Bool(host->isBannerShown());
+    w.Key("overlay");
+    switch (host->overlay()) {
+        case platform::DesktopOverlay::None:
+            w.Null();
+            break;
+        case platform::DesktopOverlay::Interstitial:
+            writeString(w, "interstitial");
+            break;
+        case platform::DesktopOverlay::Video:
+            writeString(w, "video");
+            break;
+    }
+    w.Key("video_available");
+    w.Bool(host->isVideoAvailable());
+    w.EndObject();
+}
+
 }  // namespace
 
 std::string StateDump::write(long frame) {
@@ -94,6 +158,11 @@ std::string StateDump::write(long frame) {
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
         if (const Gameplay* gameplay = findGameplay(*scene)) writeRunState(*gameplay, w);
     }
+    writeGiftState(w);
+    const GameScene* hub = nullptr;
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) hub = findHub(*scene);
+    writeHubState(hub, w);
+    writeHost(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
