@@ -7,11 +7,12 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { Tap, Down, Move, Up, KeyBack, Background, Foreground, Screenshot, Dump, Quit };
+    enum class Kind { Tap, Down, Move, Up, Wheel, KeyBack, Background, Foreground, Screenshot, Dump, Quit };
 
     long frame = 0;
     Kind kind = Kind::Quit;
-    float x = 0.f, y = 0.f;  // Tap, Down, Move, Up
+    float x = 0.f, y = 0.f;  // Tap, Down, Move, Up, Wheel
+    float notches = 0.f;     // Wheel: > 0 up, away from the user
     std::string path;        // Screenshot, Dump
     int line = 0;            // where it was written, for messages
 };

@@ -28,6 +28,8 @@ constexpr float kOpenElasticPeriod = 1.5f;
 constexpr float kCloseSeconds = 0.2f;
 constexpr float kDimmerFadeIn = 0.25f;
 constexpr uint8_t kDimmerOpacity = 150;
+// Part of the window's width the title may take.
+constexpr float kTitleWidth = 0.9f;
 }  // namespace
 
 engine::RefPtr<SocialBallUnlockLayer> SocialBallUnlockLayer::create() {
@@ -110,7 +112,16 @@ bool SocialBallUnlockLayer::init() {
     title->setColor(engine::Color3B::black());
     window->addChild(title);
     titleLabel_ = title;
+    fitTitle();
     return true;
+}
+
+// The title's size follows the window's height; a long text on a wide window is narrowed to
+// stay inside its frame.
+void SocialBallUnlockLayer::fitTitle() {
+    const float room = kTitleWidth * window_->getContentSize().width;
+    const float width = titleLabel_->getContentSize().width;
+    titleLabel_->setScale(width > room ? room / width : 1.f);
 }
 
 void SocialBallUnlockLayer::setState(social_ballunlock_state state, bool animated) {
@@ -139,6 +150,7 @@ void SocialBallUnlockLayer::setState(social_ballunlock_state state, bool animate
     } else {
         titleLabel_->setString("");
     }
+    fitTitle();
     const engine::Size frame = frame_->getContentSize();
     window_->setPosition(0.5f * frame.width, 0.55f * frame.height);
     window_->setScale(0.f);

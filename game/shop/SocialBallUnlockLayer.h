@@ -45,6 +45,8 @@ class SocialBallUnlockLayer : public engine::Layer {
     engine::Label* getTitleLabel() const { return titleLabel_; }
 
   private:
+    void fitTitle();
+
     Callback goToCallback_;
     Callback closeCallback_;
     engine::LayerColor* dimmer_ = nullptr;
