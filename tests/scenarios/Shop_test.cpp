@@ -152,9 +152,16 @@ TEST(ShopScenarioTest, TheShopClosesOnItsBackButtonAndOnTheSelectedCharacter) {
     GameScene* hub = game.reachMenu();
     ASSERT_NE(hub, nullptr);
     hub->getGameplay()->setVisible(false);
-    game.tapNode(*hub->getMainMenu()->getShopButton());
+    // With a character affordable the shop button pulses; opening the shop stops it.
+    Game::addCoins(200);
+    MainMenu* menu = hub->getMainMenu();
+    menu->animate_shop_button();
+    ASSERT_TRUE(menu->isShopPulsing());
+    game.tapNode(*menu->getShopButton());
     game.stepFrames(2);
     ASSERT_NE(hub->getShopLayer(), nullptr);
+    EXPECT_FALSE(menu->isShopPulsing());
+    EXPECT_FALSE(parse(game.dumpState())["menu"]["shop_pulse"].GetBool());
     game.tapNode(*hub->getShopLayer()->getBackButton());
     game.stepFrames(2);
     EXPECT_EQ(hub->getShopLayer(), nullptr);
@@ -170,8 +177,9 @@ TEST(ShopScenarioTest, TheShopClosesOnItsBackButtonAndOnTheSelectedCharacter) {
     game.tap(p.x, p.y + 0.3f * selected->getContentSize().height);
     game.stepFrames(2);
     EXPECT_EQ(hub->getShopLayer(), nullptr);
-    // And the menu behind took none of those taps: no run started.
+    // And the menu behind took none of those taps: no run started, nothing bought.
     EXPECT_FALSE(hub->getGameplay()->getStarted());
+    EXPECT_EQ(Game::getCoins(), 200);
 }
 
 std::string readFile(const std::string& path) {
