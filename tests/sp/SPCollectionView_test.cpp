@@ -145,6 +145,19 @@ TEST_F(SPCollectionViewTest, LaysOutRowsFromTheTop) {
     }
 }
 
+TEST_F(SPCollectionViewTest, HorizontalViewsFillColumnsFromTheTop) {
+    delegate.items = {5};
+    delegate.before = 10.f;
+    delegate.after = 30.f;
+    makeView({500.f, 400.f});
+    view->setDirection(SPSCROLLVIEW::DIR_HORIZONTAL);
+    view->reloadData();
+    // Two to a column, three columns: 10 + 600 + 30 across.
+    EXPECT_EQ(view->getContainer()->getContentSize(), engine::Size(640.f, 400.f));
+    const Vec2 expected[] = {{110.f, 300.f}, {110.f, 100.f}, {310.f, 300.f}, {310.f, 100.f}, {510.f, 300.f}};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(view->getCellAt(0, i)->getPosition(), expected[i]) << "item " << i;
+}
+
 TEST_F(SPCollectionViewTest, HeadersOnlyAboveSectionsWithItems) {
     delegate.items = {0, 2};
     delegate.before = 10.f;
