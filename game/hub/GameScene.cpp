@@ -220,9 +220,7 @@ void GameScene::gameplay_gameover(int score) {
     if (Game::getScore(DISCIPLINE_MAIN) > 0)
         platform::Plugins::gameServices().submitScore(kLeaderboard, Game::getScore(DISCIPLINE_MAIN));
 
-    bool unlockReached = false;
-    runUnlockStep(score, unlockReached);
-    gameOver->animateOnEnter(unlockReached);
+    gameOver->animateOnEnter(runUnlockStep(score));
 
     const int session = Game::getSession();
     if (session <= kAnalyticsSessions)
@@ -245,13 +243,12 @@ void GameScene::paceFullScreenAd() {
     ads->videoGameOverCount = 0;
 }
 
-void GameScene::runUnlockStep(int score, bool& unlockReached) {
+bool GameScene::runUnlockStep(int score) {
     GAME_OBJECT_TYPE next{};
-    if (!CheckPoints::next_unlockable(next)) return;
+    if (!CheckPoints::next_unlockable(next)) return false;
     CheckPoints::StepResult step = CheckPoints::run_step(score, next);
-    unlockReached = step.reached;
     PoselingUnlockBar* bar = gameOver->getUnlockBar();
-    if (!bar) return;
+    if (!bar) return step.reached;
     const bool complete = step.data->percent() >= 100;
     auto data = std::make_shared<std::unique_ptr<CheckPointsData>>(std::move(step.data));
     runAction(Sequence::create({DelayTime::create(kUnlockBarDelay), CallFunc::create([bar, data, complete] {
@@ -261,6 +258,7 @@ void GameScene::runUnlockStep(int score, bool& unlockReached) {
                                         SoundDirector::playSound(SND_BAR_FILL_COMPLETE);
                                     });
                                 })}));
+    return step.reached;
 }
 
 void GameScene::GAME_OBJECT_TYPE_selected_didchange(GAME_OBJECT_TYPE type) {

@@ -120,7 +120,8 @@ class GameScene : public engine::Layer,
   private:
     void registerDelegates();
     void releaseDelegates();
-    void runUnlockStep(int score, bool& unlockReached);
+    // The checkpoint step for the next locked character, if any; true when it unlocked it.
+    bool runUnlockStep(int score);
     void paceFullScreenAd();
 
     // Children of this layer (none while not shown); not owned here.

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/storage/FileUtils.h"
+#include "platform/desktop/LeaderboardOverlay.h"
 
 namespace platform {
 
@@ -73,6 +74,7 @@ void DesktopGameServices::showAllLeaderboards() {
     auto boards = readBoards();
     if (boards.empty()) engine::log("leaderboards: no scores yet");
     for (const auto& [name, value] : boards) engine::log("leaderboard %s: best %ld", name.c_str(), value);
+    LeaderboardOverlay::showOnRunningScene(boards);
 }
 
 }  // namespace platform

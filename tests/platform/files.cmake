@@ -1,1 +1,1 @@
-set(FILES main.cpp Plugins_test.cpp)
+set(FILES main.cpp Plugins_test.cpp LeaderboardOverlay_test.cpp)

@@ -79,7 +79,13 @@ TEST(StartUpTest, DumpDescribesTheScreenAndThePlayer) {
     for (const char* needle :
          {"\"frame\":122", "\"size_class\":3", "\"search_paths\":[\"HDR\",\".\"]", "\"font_scale\":2.25",
           "\"scene\":\"Scene\"", "\"layers\":[\"GameScene\"]", "\"coins\":0", "\"sessions\":2",
-          "\"selected_skin\":1000", "\"owned\":[1000,2000,2001,2002,2007,2009,1010,1011]"})
+          "\"selected_skin\":1000", "\"owned\":[1000,2000,2001,2002,2007,2009,1010,1011]",
+          "\"menu\":{\"visible\":true,\"active\":[\"leaderboards\",\"gift\",\"shop\",\"help\"],\"shop_"
+          "pulse\":false}",
+          "\"game_over\":{\"visible\":false,",
+          "\"checkpoint\":{\"score\":0,\"index\":0,\"target\":25,\"unlock_count\":0}",
+          "\"ads\":{\"since_full_screen\":0,\"full_screen_shown\":0}",
+          "\"popups\":[\"tutorial\",\"loading\"]"})
         EXPECT_NE(dump.find(needle), std::string::npos) << needle << " in " << dump;
 }
 
