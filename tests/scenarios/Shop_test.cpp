@@ -11,9 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include <SDL.h>
+
+#include <memory>
+
+#include "app/GameRunner.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 #include "game/hub/Game.h"
 #include "game/hub/GameScene.h"
 #include "game/screens/GameOver.h"
@@ -268,6 +274,119 @@ TEST(ShopScenarioTest, Pictures) {
         EXPECT_STREQ(parse(game.dumpState())["shop"]["social_popup"].GetString(), "facebook");
         ASSERT_TRUE(game.runner().writeScreenshot(testing_support::screenshotPath("shop_social_popup.png")));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// In a window (SDL's dummy driver) the real SDL events: a mouse click opens the shop, the
+// wheel scrolls it both ways (a "natural" flipped wheel the other way), a click buys.
+class ShopWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RunnerOptions o;
+        o.dataDir = data.path();
+        o.contentDir = POSELING_TEST_CONTENT_DIR;
+        o.seed = 1;
+        o.clock = 1767225600.0;
+        o.worldTime = "clock";
+        runner = std::make_unique<GameRunner>(o);
+        std::string error;
+        ASSERT_TRUE(runner->boot(error)) << error;
+        ASSERT_FALSE(runner->host().isHeadless());
+    }
+    void TearDown() override { runner.reset(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) runner->host().runOneFrame();
+    }
+    // A design point in the window's coordinates.
+    engine::Vec2 windowPoint(const engine::Node& node) const {
+        engine::Vec2 frame = pixelOf(node);
+        const engine::Size window = runner->host().getWindowSize();
+        const engine::Size pixels = engine::Director::getInstance()->getFrameSize();
+        return {frame.x * window.width / pixels.width, frame.y * window.height / pixels.height};
+    }
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    void click(const engine::Node& node) {
+        engine::Vec2 at = windowPoint(node);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<int>(at.x);
+            e.button.y = static_cast<int>(at.y);
+            push(e);
+            frames(1);
+        }
+    }
+    void wheel(const engine::Node& node, float notches, bool flipped) {
+        engine::Vec2 at = windowPoint(node);
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = static_cast<Sint32>(notches);
+        e.wheel.preciseY = notches;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = static_cast<int>(at.x);
+        e.wheel.mouseY = static_cast<int>(at.y);
+        push(e);
+    }
+
+    testing_support::TempDir data;
+    std::unique_ptr<GameRunner> runner;
+};
+
+TEST_F(ShopWindowTest, MouseAndWheelBuyAndSelect) {
+    GameScene* hub = nullptr;
+    for (int i = 0; i < 60 * 10 && !hub; ++i) {
+        frames(1);
+        auto* scene = engine::Director::getInstance()->getRunningScene();
+        GameScene* found = nullptr;
+        if (scene)
+            for (const auto& child : scene->getChildren())
+                if (auto* h = dynamic_cast<GameScene*>(child.get())) found = h;
+        if (found && !found->getChildByTag(GameScene::kLoadingTag)) hub = found;
+    }
+    ASSERT_NE(hub, nullptr);
+    runner->host().injectKeyBack();  // the first launch's tutorial
+    frames(1);
+    Game::addCoins(200);
+
+    click(*hub->getMainMenu()->getShopButton());
+    frames(3);
+    ShopLayer* shop = hub->getShopLayer();
+    ASSERT_NE(shop, nullptr);
+    SPCollectionView* grid = shop->getCollectionView();
+    const float top = grid->getContainer()->getPositionY();
+
+    // A notch glides a fixed part of the screen's height.
+    const float notch = SPScrollView::kWheelTravelPerNotch * grid->getScreenSize().height;
+    wheel(*grid, -3.f, false);  // down: later rows come up
+    frames(120);
+    const float down = grid->getContainer()->getPositionY();
+    EXPECT_NEAR(down - top, 3.f * notch, 0.1f * notch);
+    wheel(*grid, -1.f, true);  // a flipped wheel: the same turn scrolls back up
+    frames(120);
+    EXPECT_NEAR(down - grid->getContainer()->getPositionY(), notch, 0.1f * notch);
+
+    // A click on a locked character in the middle of the window buys and selects it.
+    ShopLayerCell* target = nullptr;
+    const float middle = pixelOf(*grid).y;
+    for (SPCollectionViewCell* cell : grid->getCells()) {
+        auto* c = static_cast<ShopLayerCell*>(cell);
+        if (c->isVisible() && !c->isPurchased() &&
+            std::abs(pixelOf(*c).y - middle) < 0.3f * grid->getContentSize().height) {
+            target = c;
+            break;
+        }
+    }
+    ASSERT_NE(target, nullptr);
+    click(*target);
+    const GAME_OBJECT_TYPE bought = target->getItem()->getId();
+    EXPECT_TRUE(ShopManager::getInstance()->is_item_purchased(bought));
+    EXPECT_EQ(ShopManager::getInstance()->get_item_selected(GOTC_CAMERA_CHARACTERS), bought);
+    EXPECT_EQ(Game::getCoins(), 0);
 }
 
 }  // namespace
