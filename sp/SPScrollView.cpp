@@ -279,10 +279,11 @@ void SPScrollView::onTouchCancelled(engine::Touch* touch, engine::Event* event) 
 
 bool SPScrollView::onMouseScroll(const engine::MouseScroll& scroll) {
     if (!touchEnabled_ || !isVisible() || disableContentUpdate_ || isTouching_) return false;
-    if (!worldHitRect().containsPoint(scroll.location)) return false;
-    // A positive inertia moves the container down (towards the top end), as wheel-up does.
-    float notches = isDirectionVertical() ? scroll.delta.y : scroll.delta.x - scroll.delta.y;
     if (!isDirectionVertical() && !isDirectionHorizontal()) return false;
+    if (!worldHitRect().containsPoint(scroll.location)) return false;
+    // A positive inertia moves the container down (towards the top end), as wheel-up does; a
+    // plain wheel scrolls a horizontal view too, down meaning right.
+    float notches = isDirectionVertical() ? scroll.delta.y : scroll.delta.x - scroll.delta.y;
     if (notches == 0.f) return true;
     float& inertia = isDirectionVertical() ? inertionPoint_.y : inertionPoint_.x;
     float limit = (isDirectionVertical() ? kMaxInertiaY : kMaxInertiaX) * screenSize_.height;
