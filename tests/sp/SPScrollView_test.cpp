@@ -313,6 +313,29 @@ TEST_F(SPScrollViewTest, WheelGlidesWithTheSameInertiaAndRubberBand) {
     EXPECT_FLOAT_EQ(containerY(), 2000.f);
 }
 
+TEST_F(SPScrollViewTest, WheelScrollsAHorizontalViewToo) {
+    auto across = SPScrollView::createWithSize({600.f, kH});
+    across->setDirection(SPSCROLLVIEW::DIR_HORIZONTAL);
+    across->setPosition(kCentre);
+    across->setContainerSize({6000.f, kH});
+    across->getDragNode()->setPosition({-3000.f, kH});
+    across->setContainerPosition({-3000.f, kH});
+    scene->addChild(across, 1);
+    struct Case {
+        Vec2 notches;
+        float sign;  // of the container's move along x
+    };
+    for (Case c : {Case{{0.f, -1.f}, -1.f}, Case{{0.f, 1.f}, 1.f}, Case{{1.f, 0.f}, -1.f}}) {
+        float before = across->getContainer()->getPositionX();
+        director()->getEventDispatcher().dispatchMouseScroll({kCentre, c.notches});
+        frames(120);
+        float moved = across->getContainer()->getPositionX() - before;
+        EXPECT_NEAR(moved, c.sign * SPScrollView::kWheelTravelPerNotch * 1920.f, 5.f)
+            << c.notches.x << "," << c.notches.y;
+    }
+    EXPECT_FLOAT_EQ(containerY(), kH) << "the vertical view behind got nothing";
+}
+
 TEST_F(SPScrollViewTest, WheelOverAViewBehindAStoppingListenerDoesNothing) {
     view->scrollToHeight(2000.f);
     auto cover = engine::Node::create();
