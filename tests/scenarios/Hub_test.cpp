@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "game/hub/Game.h"
 #include "game/hub/GameScene.h"
@@ -291,6 +292,26 @@ TEST(HubTest, GameOverShowsOneSocialButtonAndTheVideoOnlyWhenOneIsAvailable) {
     ASSERT_NE(hub, nullptr);
     ASSERT_TRUE(scenario::playUntilOver(game));
     EXPECT_TRUE(hub->getGameOver()->getVideoButton()->isVisible()) << "fetched at the last game over";
+}
+
+TEST(HubTest, TheSocialButtonOpensThePublishersPage) {
+    GameHarness game;
+    ASSERT_TRUE(game.boot());
+    GameScene* hub = game.reachMenu();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(scenario::playUntilOver(game));
+    game.stepFrames(scenario::kGameOverEntered);
+    GameOver* over = hub->getGameOver();
+    SPButton* social =
+        over->getFacebookButton()->isVisible() ? over->getFacebookButton() : over->getTwitterButton();
+    const PublisherSettings& publisher = Game::getInstance()->getPublisherSettings();
+    const std::string page =
+        social == over->getFacebookButton() ? publisher.facebookPageUrl : publisher.twitterPageUrl;
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    game.tapNode(*social);
+    engine::setLogSink({});
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "open url: " + page), lines.end());
 }
 
 TEST(HubTest, AWatchedVideoPays35CoinsOncePerCompletedReport) {
