@@ -41,6 +41,7 @@ class EventDispatcher {
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
+    void dispatchMouseScroll(const MouseScroll& scroll);
     // Input events handed in so far (delivered or not): the Director redraws after input.
     uint64_t getDispatchCount() const { return dispatchCount_; }
 
