@@ -16,10 +16,13 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
+#include "game/progress/Gift.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"
 #include "game/world/Shop.h"
 #include "platform/Plugins.h"
+#include "sp/SPTimers.h"
+#include "sp/SPWorldTime.h"
 
 using namespace engine;
 
@@ -80,6 +83,9 @@ void GameApplication::didFinishLaunchingSplashScreen() {
     platform::Plugins::gameServices().init();
     if (Game::is_gplay_connected()) platform::Plugins::gameServices().signIn();
 
+    SPTimers::getInstance()->set_timer_sync_world(Gift::kTimerKey);
+    SPWorldTime::getInstance()->init();
+
     SoundDirector::preload_sounds();
 
     auto space = SpaceDirector::getInstance();
@@ -117,10 +123,12 @@ void GameApplication::preloadTextureCallBack(Texture*) {}
 
 void GameApplication::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
+    SPWorldTime::getInstance()->application_become_not_active();
     // Nothing may be lost if the system ends the app while it is away.
     UserDefault::getInstance()->flush();
 }
 
 void GameApplication::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
+    SPWorldTime::getInstance()->application_become_active();
 }

@@ -20,7 +20,10 @@
 #include "game/hub/Game.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"
+#include "sp/SPTimers.h"
 #include "sp/SPUserDefault.h"
+#include "sp/SPWorldTime.h"
+#include "sp/SPWorldTimeSource.h"
 
 using namespace engine;
 
@@ -45,6 +48,8 @@ GameRunner::~GameRunner() {
     // Scenes first, while the services they call still exist; the stores last, flushed.
     Director::destroyInstance();
     shutdownNativeApplication();
+    SPWorldTime::destroyInstance();
+    SPTimers::destroyInstance();
     HttpClient::destroyInstance();
     AudioEngine::destroyInstance();
     SoundDirector::destroyInstance();
@@ -80,6 +85,7 @@ bool GameRunner::boot(std::string& error) {
         if (!script_) return false;
     }
 
+    configureWorldTime();
     app_ = startNativeApplication();
     app_->initGLContextAttrs();
 
@@ -111,6 +117,18 @@ bool GameRunner::boot(std::string& error) {
         return false;
     }
     return true;
+}
+
+void GameRunner::configureWorldTime() {
+    const std::string source = options_.worldTimeSource();
+    auto world = SPWorldTime::getInstance();
+    if (source == "clock") {
+        world->setSource(SPWorldTimeSource::clock());
+    } else if (source == "offline") {
+        world->setSource(SPWorldTimeSource::offline());
+    } else if (!source.empty()) {
+        world->setEndpoints(source, source);
+    }
 }
 
 void GameRunner::runCommandsDue(long frame) {

@@ -45,6 +45,7 @@ class GameRunner {
     [[nodiscard]] bool writeScreenshot(const std::string& path);
 
   private:
+    void configureWorldTime();
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
     void restoreWindowPlacement();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/SpaceDirector.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/Sequence.h"
@@ -12,12 +13,15 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/hub/Game.h"
+#include "game/progress/Gift.h"
+#include "game/progress/GiftButton.h"
 #include "game/screens/CoinsAmmountSprite.h"
 #include "game/screens/HudLayer.h"
 #include "game/screens/PauseLayer.h"
 #include "game/world/Gameplay.h"
 #include "platform/Plugins.h"
 #include "sp/SPButton.h"
+#include "sp/SPWorldTime.h"
 
 using namespace engine;
 
@@ -82,6 +86,24 @@ void RunScene::prepare(Scene& scene) {
     coinsCounter = counter;
     hud->setCoinsCounter(coinsCounter);
     hud->refresh_coins(0.f);
+
+    // Where the main menu puts it, until the menu lands.
+    const float cw = SpaceDirector::getInstance()->getFHDAspectSize().width;
+    if (auto gift = GiftButton::create({0.15f * cw, 0.15f * cw * 1.065f})) {
+        gift->setPosition(size.width * 0.5f, size.height * 0.15f);
+        gift->setVoidTouchDownCallback([this] { did_select_gift(); });
+        addChild(gift);
+        giftButton = gift;
+    }
+}
+
+void RunScene::did_select_gift() {
+    // Stands in for the gift pop-up, which pays the same reward and restarts the wait.
+    if (!Gift::is_gift_ready() || !SPWorldTime::getInstance()->getDidSyncAfterBackground()) return;
+    Game::addCoins(Gift::get_gift_reward());
+    Gift::set_receive_gift();
+    hud->refresh_coins(0.f);
+    giftButton->update(0.f);
 }
 
 void RunScene::onExit() {
@@ -132,6 +154,10 @@ void RunScene::onKeyReleased(KeyCode key) {
 
 void RunScene::gameplay_start() {
     hud->animateGameStart();
+    if (giftButton) {
+        giftButton->fade_out(0.3f);
+        giftButton->setActive(false);
+    }
     coinsCounter->fade_in(0.3f, 0.f);
 }
 

@@ -9,6 +9,7 @@
 #include "game/world/GameplayDelegate.h"
 
 class CoinsAmmountSprite;
+class GiftButton;
 class Gameplay;
 class HudLayer;
 class PauseLayer;
@@ -35,6 +36,10 @@ class RunScene : public engine::Layer, public GameplayDelegate {
     void did_select_resume();
     PauseLayer* getPauseLayer() const { return pauseLayer; }
 
+    // The gift button's click: collects a ready gift.
+    void did_select_gift();
+    GiftButton* getGiftButton() const { return giftButton; }
+
     Gameplay* getGameplay() const { return gameplay; }
     HudLayer* getHud() const { return hud; }
     bool isWaitingForRestart() const { return restartArmed; }
@@ -55,6 +60,7 @@ class RunScene : public engine::Layer, public GameplayDelegate {
     HudLayer* hud = nullptr;
     CoinsAmmountSprite* coinsCounter = nullptr;
     PauseLayer* pauseLayer = nullptr;  // present only while shown
+    GiftButton* giftButton = nullptr;
     engine::PhysicsWorld* physicsWorld = nullptr;
     bool restartArmed = false;
     bool restarting = false;

@@ -23,7 +23,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 const char* RunnerOptions::usage() {
     return "usage: poseling-dash [--headless] [--size WxH] [--data-dir DIR] [--content-dir DIR] [--seed N]\n"
            "                     [--clock T] [--frames N] [--script FILE] [--screenshot PATH] [--dump-state "
-           "PATH]";
+           "PATH]\n"
+           "                     [--world-time clock|offline|URL]";
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -34,9 +35,9 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.headless = true;
             continue;
         }
-        static const char* const kValueFlags[] = {"--size",   "--data-dir",   "--content-dir",
-                                                  "--seed",   "--clock",      "--frames",
-                                                  "--script", "--screenshot", "--dump-state"};
+        static const char* const kValueFlags[] = {
+            "--size",   "--data-dir", "--content-dir", "--seed",       "--clock",
+            "--frames", "--script",   "--screenshot",  "--dump-state", "--world-time"};
         bool known = false;
         for (const char* f : kValueFlags) known = known || flag == f;
         if (!known) {
@@ -74,6 +75,10 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.screenshotFile = value;
         } else if (flag == "--dump-state") {
             o.dumpStateFile = value;
+        } else if (flag == "--world-time") {
+            ok = value == "clock" || value == "offline" || value.starts_with("http://") ||
+                 value.starts_with("https://");
+            o.worldTime = value;
         }
         if (!ok || value.empty()) {
             error = "bad value for " + flag + ": '" + value + "'";

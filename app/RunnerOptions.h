@@ -18,6 +18,11 @@ struct RunnerOptions {
     std::string scriptFile;
     std::string screenshotFile;
     std::string dumpStateFile;
+    // Where the world clock is read: "clock" (the device clock, answered through the same
+    // response path), "offline" (every request fails), or an http(s) URL for both endpoints.
+    // Empty: "clock" headless, the built-in endpoints in a window.
+    std::string worldTime;
+    std::string worldTimeSource() const { return !worldTime.empty() ? worldTime : headless ? "clock" : ""; }
 
     static constexpr long kHeadlessDefaultFrames = 600;
     long frameLimit() const { return frames ? *frames : (headless ? kHeadlessDefaultFrames : -1); }

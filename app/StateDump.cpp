@@ -13,8 +13,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "game/hub/PlayerState.h"
+#include "game/progress/Gift.h"
+#include "game/progress/GiftButton.h"
 #include "game/world/Gameplay.h"
 #include "game/world/GameplayState.h"
+#include "sp/SPWorldTime.h"
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -62,6 +65,31 @@ const Gameplay* findGameplay(const engine::Node& node) {
     return nullptr;
 }
 
+const GiftButton* findGiftButton(const engine::Node& node) {
+    if (auto* button = dynamic_cast<const GiftButton*>(&node)) return button;
+    for (const auto& child : node.getChildren())
+        if (const GiftButton* found = findGiftButton(*child)) return found;
+    return nullptr;
+}
+
+void writeGiftState(Writer& w) {
+    auto world = SPWorldTime::getInstance();
+    w.Key("world_time");
+    w.Int(world->get_time());
+    w.Key("world_synced");
+    w.Bool(world->getDidSyncAfterBackground());
+    w.Key("gifts_count");
+    w.Int(Gift::get_gifts_collected_count());
+    w.Key("gift_time_left");
+    w.Int(Gift::get_time_left());
+    // The button's display state; -1 when no gift button is on screen.
+    const GiftButton* button = nullptr;
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        button = findGiftButton(*scene);
+    w.Key("gift_state");
+    w.Int(button ? button->getDisplayState() : -1);
+}
+
 }  // namespace
 
 std::string StateDump::write(long frame) {
@@ -94,6 +122,7 @@ std::string StateDump::write(long frame) {
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
         if (const Gameplay* gameplay = findGameplay(*scene)) writeRunState(*gameplay, w);
     }
+    writeGiftState(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

@@ -92,6 +92,9 @@ HttpResponse CurlTransfer::perform(const HttpJob& job, const std::atomic<bool>& 
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, job.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    // Stated rather than left to the defaults: an unchecked peer could feed us anything.
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // Signals cannot be used for timeouts off the main thread.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -127,9 +130,11 @@ HttpResponse CurlTransfer::perform(const HttpJob& job, const std::atomic<bool>& 
         response.setErrorText(std::move(text));
         response.setSucceeded(false);
     } else if (status < 200 || status >= 400) {
+        response.setCompleted(true);
         response.setErrorText("HTTP status " + std::to_string(status));
         response.setSucceeded(false);
     } else {
+        response.setCompleted(true);
         response.setSucceeded(true);
     }
     return response;

@@ -14,6 +14,9 @@ class HttpResponse {
     // True when the transfer completed and the status is below 400. Redirects are not
     // followed unless the request asks, so a 3xx answer counts as received.
     bool succeeded() const { return succeeded_; }
+    // True when the transfer itself finished (a whole response came back), whatever the
+    // status; false for a refused connection, a timeout, a TLS failure or garbage.
+    bool completed() const { return completed_; }
     // 0 when no status line was read (refused connection, timeout, garbage).
     long statusCode() const { return statusCode_; }
     // All header bytes in arrival order, status lines and CRLFs included; with redirects
@@ -28,6 +31,7 @@ class HttpResponse {
     HttpRequest* request() const { return request_; }
 
     void setSucceeded(bool ok) { succeeded_ = ok; }
+    void setCompleted(bool completed) { completed_ = completed; }
     void setStatusCode(long code) { statusCode_ = code; }
     void setErrorText(std::string text) { error_ = std::move(text); }
     void setRequest(HttpRequest* request) { request_ = request; }
@@ -36,6 +40,7 @@ class HttpResponse {
 
   private:
     bool succeeded_ = false;
+    bool completed_ = false;
     long statusCode_ = 0;
     std::vector<char> headers_;
     std::vector<char> body_;

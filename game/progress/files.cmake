@@ -1,0 +1,1 @@
+set(FILES Gift.cpp GiftButton.cpp)

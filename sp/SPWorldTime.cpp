@@ -1,0 +1,144 @@
+#include "sp/SPWorldTime.h"
+
+#include <algorithm>
+
+#include "engine/base/Clock.h"
+#include "engine/runtime/Director.h"
+#include "sp/SPUserDefault.h"
+#include "sp/SPWorldTimeRequest.h"
+
+namespace {
+constexpr const char* kTickKey = "world_time_tick";
+constexpr const char* kSyncKey = "world_time_sync";
+
+engine::Scheduler& scheduler() {
+    return engine::Director::getInstance()->getScheduler();
+}
+
+int deviceSeconds() {
+    return static_cast<int>(engine::Clock::shared().now());
+}
+}  // namespace
+
+std::shared_ptr<SPWorldTime> SPWorldTime::getInstance() {
+    // The shared handle holds the object's one reference.
+    if (!instance_)
+        instance_ = std::shared_ptr<SPWorldTime>(new SPWorldTime(), [](SPWorldTime* p) { p->release(); });
+    return instance_;
+}
+
+void SPWorldTime::destroyInstance() {
+    instance_.reset();
+}
+
+SPWorldTime::SPWorldTime()
+    : source_(SPWorldTimeSource::network()),
+      firstUrl_(SPWorldTimeRequest::kDefaultFirstUrl),
+      secondUrl_(SPWorldTimeRequest::kDefaultSecondUrl) {}
+
+SPWorldTime::~SPWorldTime() {
+    if (auto* director = engine::Director::getInstanceIfAlive())
+        director->getScheduler().unscheduleAllForTarget(this);
+    // Each request cancels its HTTP request as it goes, so nothing reports to a dead clock.
+    requests_.clear();
+}
+
+void SPWorldTime::setEndpoints(std::string first, std::string second) {
+    firstUrl_ = std::move(first);
+    secondUrl_ = std::move(second);
+}
+
+bool SPWorldTime::isTicking() const {
+    auto* director = engine::Director::getInstanceIfAlive();
+    return director && director->getScheduler().isScheduled(kTickKey, this);
+}
+
+bool SPWorldTime::isSyncScheduled() const {
+    auto* director = engine::Director::getInstanceIfAlive();
+    return director && director->getScheduler().isScheduled(kSyncKey, this);
+}
+
+void SPWorldTime::init() {
+    auto store = SPUserDefault::getInstance();
+    const int leftLocal = store->getIntegerForKey(kLocalLeftAppKey, 0);
+    const int leftWorld = store->getIntegerForKey(kWorldLeftAppKey, 0);
+    const int now = deviceSeconds();
+    if (leftLocal > 0 && leftLocal < now) {
+        time_ = leftWorld + now - leftLocal;
+        startTicking();
+    }
+    sync(0);
+}
+
+void SPWorldTime::tick() {
+    time_ += 1;
+    timeLocal_ = deviceSeconds();
+}
+
+void SPWorldTime::startTicking() {
+    if (isTicking()) return;
+    scheduler().schedule([this](float) { tick(); }, this, 1.f, engine::Scheduler::kRepeatForever, 0.f, false,
+                         kTickKey);
+}
+
+void SPWorldTime::sync(float delay) {
+    didSyncAfterBackground_ = false;
+    if (isSyncScheduled()) {
+        scheduler().unschedule(kSyncKey, this);
+    } else if (delay > 0.f) {
+        scheduler().schedule([this](float) { sync(0); }, this, 0.f, 0, delay, false, kSyncKey);
+        return;
+    }
+    sendRequest();
+}
+
+void SPWorldTime::sendRequest() {
+    isSyncing_ = true;
+    isTryingToSync_ = true;
+    auto request = engine::make<SPWorldTimeRequest>(source_, firstUrl_, secondUrl_);
+    request->setDelegate(this);
+    requests_.push_back(request);
+    request->performDataRequest(urlRetryCount_ > kRetriesBeforeSecondUrl);
+}
+
+void SPWorldTime::forget(SPWorldTimeRequest* request) {
+    std::erase_if(requests_,
+                  [request](const engine::RefPtr<SPWorldTimeRequest>& r) { return r.get() == request; });
+}
+
+void SPWorldTime::didReceiveDataFrom(SPWorldTimeRequest* request, int time) {
+    time_ = time;
+    didSyncAfterBackground_ = true;
+    isSyncing_ = false;
+    isTryingToSync_ = false;
+    startTicking();
+    forget(request);
+}
+
+void SPWorldTime::didNotReceiveDataFrom(SPWorldTimeRequest* request) {
+    isSyncing_ = false;
+    forget(request);
+    sync(kRetrySeconds);
+}
+
+void SPWorldTime::didReceiveWrongDataFrom(SPWorldTimeRequest* request) {
+    isSyncing_ = false;
+    urlRetryCount_ += 1;
+    forget(request);
+    sync(kRetrySeconds);
+}
+
+void SPWorldTime::application_become_not_active() {
+    auto store = SPUserDefault::getInstance();
+    store->setIntegerForKey(kWorldLeftAppKey, time_);
+    store->setIntegerForKey(kLocalLeftAppKey, deviceSeconds());
+}
+
+void SPWorldTime::application_become_active() {
+    const int elapsed = deviceSeconds() - timeLocal_;
+    if (timeLocal_ > 0 && elapsed >= 1 && elapsed <= kLongestBridgedAbsence) {
+        time_ += elapsed;
+    } else {
+        sync(0);
+    }
+}
