@@ -20,6 +20,8 @@
 #include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"
 #include "game/world/Shop.h"
+#include "platform/AdManager.h"
+#include "platform/PlatformManager.h"
 #include "platform/Plugins.h"
 #include "sp/SPTimers.h"
 #include "sp/SPWorldTime.h"
@@ -67,6 +69,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     auto space = SpaceDirector::getInstance();
     FileUtils::getInstance().setSearchPaths(space->getResourceSearchPaths());
     director->setContentScaleFactor(space->getContentScaleFactor());
+
+    if (Game::getSession() != 0) platform::PlatformManager::morrowbyPromotionLoad();
+    platform::AdManager::getInstance()->show_BannerAd();
 
     // Android: the splash runs first and the rest follows it.
     auto splash = PreloadScreen::createScene();

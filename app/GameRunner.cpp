@@ -20,6 +20,9 @@
 #include "game/hub/Game.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"
+#include "platform/AdManager.h"
+#include "platform/NativeHelper.h"
+#include "platform/desktop/DesktopHost.h"
 #include "sp/SPTimers.h"
 #include "sp/SPUserDefault.h"
 #include "sp/SPWorldTime.h"
@@ -53,6 +56,9 @@ GameRunner::~GameRunner() {
     HttpClient::destroyInstance();
     AudioEngine::destroyInstance();
     SoundDirector::destroyInstance();
+    platform::AdManager::destroyInstance();
+    platform::NativeHelper::clearCallbacks();
+    platform::NativeHelper::setHost(nullptr);
     ShopManager::destroyInstance();
     Game::destroyInstance();
     SPUserDefault::destroyInstance();
@@ -85,6 +91,11 @@ bool GameRunner::boot(std::string& error) {
         if (!script_) return false;
     }
 
+    auto desktopHost = std::make_unique<platform::DesktopHost>(
+        platform::DesktopHostOptions{.network = options_.network, .adsFill = options_.adsFill});
+    desktopHost_ = desktopHost.get();
+    platform::NativeHelper::setHost(std::move(desktopHost));
+
     configureWorldTime();
     app_ = startNativeApplication();
     app_->initGLContextAttrs();
@@ -106,6 +117,7 @@ bool GameRunner::boot(std::string& error) {
     host_->setForegroundCallback([this] { app_->applicationWillEnterForeground(); });
     host_->setFrameHook([this](uint64_t frames) {
         if (clock_) clock_->advance(Director::kFrameTime);
+        desktopHost_->update();
         if (host_->isHeadless()) return;  // step() runs the script when headless
         runCommandsDue(static_cast<long>(frames));
         long limit = options_.frameLimit();

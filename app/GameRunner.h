@@ -13,6 +13,9 @@
 #include "engine/runtime/AppHost.h"
 
 class GameApplication;
+namespace platform {
+class DesktopHost;
+}
 
 class GameRunner {
   public:
@@ -33,6 +36,8 @@ class GameRunner {
 
     engine::AppHost& host() { return *host_; }
     GameApplication& application() { return *app_; }
+    // The stand-in for the host activity that this run installed.
+    platform::DesktopHost& desktopHost() { return *desktopHost_; }
     // Frames run since launch.
     long frame() const { return static_cast<long>(host_ ? host_->getFramesRun() : 0); }
     bool quitRequested() const { return quit_; }
@@ -57,6 +62,7 @@ class GameRunner {
     std::unique_ptr<engine::ManualClock> clock_;
     std::unique_ptr<engine::AppHost> host_;
     GameApplication* app_ = nullptr;
+    platform::DesktopHost* desktopHost_ = nullptr;  // owned by NativeHelper
     long lastCommandFrame_ = -1;
     bool quit_ = false;
     int exitCode_ = 0;

@@ -24,7 +24,7 @@ const char* RunnerOptions::usage() {
     return "usage: poseling-dash [--headless] [--size WxH] [--data-dir DIR] [--content-dir DIR] [--seed N]\n"
            "                     [--clock T] [--frames N] [--script FILE] [--screenshot PATH] [--dump-state "
            "PATH]\n"
-           "                     [--world-time clock|offline|URL]";
+           "                     [--world-time clock|offline|URL] [--network on|off] [--ads fill|none]";
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -36,8 +36,8 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             continue;
         }
         static const char* const kValueFlags[] = {
-            "--size",   "--data-dir", "--content-dir", "--seed",       "--clock",
-            "--frames", "--script",   "--screenshot",  "--dump-state", "--world-time"};
+            "--size",   "--data-dir",   "--content-dir", "--seed",       "--clock",   "--frames",
+            "--script", "--screenshot", "--dump-state",  "--world-time", "--network", "--ads"};
         bool known = false;
         for (const char* f : kValueFlags) known = known || flag == f;
         if (!known) {
@@ -79,6 +79,12 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             ok = value == "clock" || value == "offline" || value.starts_with("http://") ||
                  value.starts_with("https://");
             o.worldTime = value;
+        } else if (flag == "--network") {
+            ok = value == "on" || value == "off";
+            o.network = value == "on";
+        } else if (flag == "--ads") {
+            ok = value == "fill" || value == "none";
+            o.adsFill = value == "fill";
         }
         if (!ok || value.empty()) {
             error = "bad value for " + flag + ": '" + value + "'";

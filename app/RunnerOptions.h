@@ -23,6 +23,8 @@ struct RunnerOptions {
     // Empty: "clock" headless, the built-in endpoints in a window.
     std::string worldTime;
     std::string worldTimeSource() const { return !worldTime.empty() ? worldTime : headless ? "clock" : ""; }
+    bool network = true;  // --network on|off: what the desktop host's network check answers
+    bool adsFill = true;  // --ads fill|none: whether rewarded videos ever become available
 
     static constexpr long kHeadlessDefaultFrames = 600;
     long frameLimit() const { return frames ? *frames : (headless ? kHeadlessDefaultFrames : -1); }

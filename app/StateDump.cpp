@@ -17,6 +17,8 @@
 #include "game/progress/GiftButton.h"
 #include "game/world/Gameplay.h"
 #include "game/world/GameplayState.h"
+#include "platform/NativeHelper.h"
+#include "platform/desktop/DesktopHost.h"
 #include "sp/SPWorldTime.h"
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
@@ -90,6 +92,31 @@ void writeGiftState(Writer& w) {
     w.Int(button ? button->getDisplayState() : -1);
 }
 
+// What the desktop stand-in for the host activity shows.
+void writeHost(Writer& w) {
+    auto* host = dynamic_cast<const platform::DesktopHost*>(&platform::NativeHelper::host());
+    if (!host) return;
+    w.Key("host");
+    w.StartObject();
+    w.Key("banner");
+    w.Bool(host->isBannerShown());
+    w.Key("overlay");
+    switch (host->overlay()) {
+        case platform::DesktopOverlay::None:
+            w.Null();
+            break;
+        case platform::DesktopOverlay::Interstitial:
+            writeString(w, "interstitial");
+            break;
+        case platform::DesktopOverlay::Video:
+            writeString(w, "video");
+            break;
+    }
+    w.Key("video_available");
+    w.Bool(host->isVideoAvailable());
+    w.EndObject();
+}
+
 }  // namespace
 
 std::string StateDump::write(long frame) {
@@ -123,6 +150,7 @@ std::string StateDump::write(long frame) {
         if (const Gameplay* gameplay = findGameplay(*scene)) writeRunState(*gameplay, w);
     }
     writeGiftState(w);
+    writeHost(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

@@ -1,1 +1,1 @@
-set(FILES Plugins.cpp)
+set(FILES Plugins.cpp NativeHelper.cpp PlatformManager.cpp AdManager.cpp)

@@ -1,1 +1,1 @@
-set(FILES DesktopAnalytics.cpp DesktopGameServices.cpp)
+set(FILES DesktopAnalytics.cpp DesktopGameServices.cpp DesktopHost.cpp)

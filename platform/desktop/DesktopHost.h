@@ -1,0 +1,79 @@
+#pragma once
+// The desktop's stand-in for the host activity: answers the host method names the game calls
+// and calls the native entry points back on the main thread, from `update()`, which the
+// runner calls once per frame. Time here is counted in frames of 1/60 s, not in game time:
+// an activity's ads do not speed up with the game's time scale.
+//
+// Every call is appended as one JSON line to "host.jsonl" in the writable folder.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/HostBridge.h"
+
+namespace platform {
+
+struct DesktopHostOptions {
+    bool network = true;  // what "checkForInternetConnection" answers
+    bool adsFill = true;  // false: no rewarded video ever becomes available
+};
+
+enum class DesktopOverlay { None, Interstitial, Video };
+
+class DesktopHost : public HostBridge {
+  public:
+    static constexpr const char* kLogFileName = "host.jsonl";
+    static constexpr const char* kSharesFolder = "shares";
+    static constexpr int kFramesPerSecond = 60;
+    static constexpr int kVideoFetchFrames = 1 * kFramesPerSecond;
+    static constexpr int kInterstitialFrames = 3 * kFramesPerSecond;
+    static constexpr int kVideoFrames = 5 * kFramesPerSecond;
+    // What a video closed before its end reports: a state that pays nothing.
+    static constexpr int kVideoClosedState = 3;
+    static constexpr const char* kVideoTag = "desktop";
+
+    explicit DesktopHost(DesktopHostOptions options = {});
+
+    bool callVoid(const std::string& name, const std::string& signature,
+                  const std::vector<std::string>& args) override;
+    bool callBool(const std::string& name) override;
+
+    // One frame: counts down the open overlay and the pending fetch, then delivers what is due.
+    void update();
+    // Ends the open overlay as its close mark does.
+    void closeOverlay();
+
+    bool isBannerShown() const { return bannerShown_; }
+    DesktopOverlay overlay() const { return overlay_; }
+    // Seconds shown on the video's countdown (whole seconds, rounded up).
+    int overlaySecondsLeft() const { return (overlayFramesLeft_ + kFramesPerSecond - 1) / kFramesPerSecond; }
+    bool isVideoAvailable() const { return videoAvailable_; }
+    uint64_t frame() const { return frame_; }
+    const DesktopHostOptions& options() const { return options_; }
+
+    // The folder the log and shares go to (the engine's writable folder by default).
+    void setFolder(std::string folder) { folder_ = std::move(folder); }
+    std::string folder() const;
+
+  private:
+    void log(const std::string& name, const std::vector<std::string>& args);
+    void share(const std::string& text, const std::string& path);
+    void openOverlay(DesktopOverlay overlay, int frames);
+    void finishOverlay(bool completed);
+
+    DesktopHostOptions options_;
+    std::string folder_;
+    uint64_t frame_ = 0;
+    bool bannerShown_ = false;
+    bool videoAvailable_ = false;
+    int fetchFramesLeft_ = -1;  // -1: no fetch running
+    DesktopOverlay overlay_ = DesktopOverlay::None;
+    int overlayFramesLeft_ = 0;
+    int sharesMade_ = 0;
+    // Entry-point calls wait for the next update, as an activity's would for the main thread.
+    std::vector<std::function<void()>> due_;
+};
+
+}  // namespace platform
