@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/PreloadScreen.h"
-#include "app/RunScene.h"
+#include "game/hub/GameScene.h"
 #include "app/SkeletonCatalogue.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
@@ -50,7 +50,7 @@ void shutdownNativeApplication() {
     applicationSlot().reset();
 }
 
-GameApplication::GameApplication() : hubSceneFactory_([] { return RunScene::createScene(); }) {}
+GameApplication::GameApplication() : hubSceneFactory_([] { return GameScene::createScene(); }) {}
 GameApplication::~GameApplication() = default;
 
 void GameApplication::initGLContextAttrs() {

@@ -12,6 +12,8 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
+#include "game/hub/GameScene.h"
+#include "game/hub/HubState.h"
 #include "game/hub/PlayerState.h"
 #include "game/progress/Gift.h"
 #include "game/progress/GiftButton.h"
@@ -64,6 +66,13 @@ const Gameplay* findGameplay(const engine::Node& node) {
     if (auto* gameplay = dynamic_cast<const Gameplay*>(&node)) return gameplay;
     for (const auto& child : node.getChildren())
         if (const Gameplay* found = findGameplay(*child)) return found;
+    return nullptr;
+}
+
+const GameScene* findHub(const engine::Node& node) {
+    if (auto* hub = dynamic_cast<const GameScene*>(&node)) return hub;
+    for (const auto& child : node.getChildren())
+        if (const GameScene* found = findHub(*child)) return found;
     return nullptr;
 }
 
@@ -151,6 +160,9 @@ std::string StateDump::write(long frame) {
     }
     writeGiftState(w);
     writeHost(w);
+    const GameScene* hub = nullptr;
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) hub = findHub(*scene);
+    writeHubState(hub, w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

@@ -36,6 +36,7 @@ class GameServicesPlugin {
     virtual void submitScore(const std::string& leaderboard, long score) = 0;
     // The listener is not owned; pass nullptr before it goes away.
     virtual void setListener(GameServicesListener* listener) = 0;
+    virtual GameServicesListener* getListener() const = 0;
 };
 
 }  // namespace platform

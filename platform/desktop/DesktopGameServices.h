@@ -24,6 +24,7 @@ class DesktopGameServices : public GameServicesPlugin {
     void showAllLeaderboards() override;
     void submitScore(const std::string& leaderboard, long score) override;
     void setListener(GameServicesListener* listener) override { listener_ = listener; }
+    GameServicesListener* getListener() const override { return listener_; }
 
     // Best score of each board, as stored.
     std::map<std::string, long> readBoards() const;

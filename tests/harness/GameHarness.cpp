@@ -5,6 +5,7 @@
 #include "app/StateDump.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/hub/GameScene.h"
 #include "platform/Plugins.h"
 
 namespace testing_support {
@@ -63,6 +64,33 @@ void GameHarness::tap(float x, float y) {
 }
 void GameHarness::keyBack() {
     runner_->host().injectKeyBack();
+}
+
+GameScene* GameHarness::hub() const {
+    return dynamic_cast<GameScene*>(findNode("GameScene"));
+}
+
+GameScene* GameHarness::reachMenu() {
+    bool ready = stepUntil(
+        [&] {
+            GameScene* scene = hub();
+            return scene && !scene->getChildByTag(GameScene::kLoadingTag);
+        },
+        60 * 20);
+    EXPECT_TRUE(ready) << "the menu never showed";
+    if (!ready) return nullptr;
+    if (hub()->getTutorialLayer()) {
+        keyBack();
+        stepFrames(1);
+    }
+    return hub();
+}
+
+void GameHarness::tapNode(const engine::Node& node) {
+    const engine::Size& size = node.getContentSize();
+    engine::Vec2 world = node.convertToWorldSpace({0.5f * size.width, 0.5f * size.height});
+    engine::Vec2 pixel = engine::Director::getInstance()->convertToUI(world);
+    tap(pixel.x, pixel.y);
 }
 
 engine::Scene* GameHarness::runningScene() const {

@@ -17,6 +17,7 @@ namespace engine {
 class Node;
 class Scene;
 }  // namespace engine
+class GameScene;
 
 namespace testing_support {
 
@@ -42,6 +43,14 @@ class GameHarness {
     // Frame pixels, origin top-left, as on a screenshot.
     void tap(float x, float y);
     void keyBack();
+    // Taps the centre of a node (a button) where it is on the frame.
+    void tapNode(const engine::Node& node);
+
+    // Steps until the hub scene runs with its loading cover gone, then closes the first
+    // launch's tutorial with the back key; the hub, or none (a failure) after 20 s.
+    GameScene* reachMenu();
+    // The running hub scene, or none (during the splash or a fade).
+    GameScene* hub() const;
 
     engine::Scene* runningScene() const;
     // The first node of the running scene (depth first) whose class is `className`.

@@ -1,78 +1,69 @@
-// A whole run as a player plays it: the splash, the first tap, the end, the restart.
+// A whole run as a player plays it: the menu, the first tap, the end, the restart, the pause.
 
 #include <gtest/gtest.h>
 
-#include "app/RunScene.h"
+#include "game/hub/GameScene.h"
+#include "game/screens/GameOver.h"
+#include "game/screens/HudLayer.h"
+#include "game/screens/PauseLayer.h"
 #include "game/world/Gameplay.h"
 #include "game/world/Player.h"
 #include "harness/GameHarness.h"
+#include "scenarios/ScenarioSteps.h"
+#include "sp/SPButton.h"
 
 namespace {
 
 using testing_support::GameHarness;
 
-constexpr long kAfterSplash = 122;
-
-Gameplay* gameplayOf(GameHarness& game) {
-    return dynamic_cast<Gameplay*>(game.findNode("Gameplay"));
-}
-
 TEST(RunTest, TapsStartTurnEndAndRestart) {
     GameHarness game;
     ASSERT_TRUE(game.boot());
-    game.stepFrames(kAfterSplash);
-    Gameplay* play = gameplayOf(game);
-    ASSERT_NE(play, nullptr);
+    GameScene* scene = game.reachMenu();
+    ASSERT_NE(scene, nullptr);
+    Gameplay* play = scene->getGameplay();
     EXPECT_STREQ(play->getRunState(), "idle");
 
     game.tap(540, 1920 - 40);  // the bottom 5 % belongs to no one
     game.stepFrames(1);
     EXPECT_FALSE(play->getStarted());
 
-    game.tap(540, 1000);
+    game.tap(scenario::kPlayX, scenario::kPlayY);
     game.stepFrames(1);
     EXPECT_TRUE(play->getStarted());
     EXPECT_FALSE(play->getTurnDirection()) << "the first tap turns counter-clockwise";
     EXPECT_NE(game.dumpState().find("\"run\":\"playing\""), std::string::npos);
 
-    // Left alone the board circles where it is; zig-zagging takes it up the office until it
-    // hits something or the view leaves it behind.
-    long frames = 0;
-    ASSERT_TRUE(game.stepUntil(
-        [&] {
-            if (++frames % 45 == 0 && !play->getOver()) game.tap(540, 1000);
-            return play->getOver();
-        },
-        60 * 120));
-    auto* scene = dynamic_cast<RunScene*>(game.findNode("RunScene"));
-    ASSERT_NE(scene, nullptr);
-    EXPECT_FALSE(scene->isWaitingForRestart()) << "a tap right after the end must not restart";
-    game.stepFrames(static_cast<long>(RunScene::kRestartDelay * 60) + 1);
-    ASSERT_TRUE(scene->isWaitingForRestart());
+    ASSERT_TRUE(scenario::playUntilOver(game));
+    EXPECT_TRUE(scene->getGameOver()->isVisible());
+    game.tap(scenario::kPlayX, scenario::kPlayY);
+    game.stepFrames(2);
+    EXPECT_FALSE(scene->getRestarting()) << "a tap beside the buttons must not restart";
 
-    game.tap(540, 1000);
-    game.stepFrames(static_cast<long>(RunScene::kRestartFade * 60) + 3);
-    Gameplay* fresh = gameplayOf(game);
+    game.stepFrames(scenario::kGameOverEntered);
+    SPButton* restart = scene->getGameOver()->getRestartButton();
+    game.tapNode(*restart);
+    EXPECT_FALSE(restart->isActive()) << "one restart per game over";
+    game.stepFrames(static_cast<long>(GameScene::kRestartFade * 60) + 3);
+    GameScene* fresh = game.hub();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, play);
-    EXPECT_STREQ(fresh->getRunState(), "idle");
+    ASSERT_NE(fresh, scene);
+    EXPECT_STREQ(fresh->getGameplay()->getRunState(), "idle");
+    EXPECT_EQ(fresh->getChildByTag(GameScene::kLoadingTag), nullptr)
+        << "the loading cover shows once a launch";
+    EXPECT_EQ(fresh->getTutorialLayer(), nullptr) << "the tutorial shows on the very first launch only";
 }
 
-}  // namespace
-
-namespace {
-
 TEST(RunTest, PauseStopsTheRunAndResumeGoesOnAfterThePopUpLeaves) {
-    testing_support::GameHarness game;
+    GameHarness game;
     ASSERT_TRUE(game.boot());
-    game.stepFrames(kAfterSplash);
-    auto* scene = dynamic_cast<RunScene*>(game.findNode("RunScene"));
+    GameScene* scene = game.reachMenu();
     ASSERT_NE(scene, nullptr);
     Gameplay* play = scene->getGameplay();
-    game.tap(540, 1000);
-    game.stepFrames(10);
+    game.tap(scenario::kPlayX, scenario::kPlayY);
+    game.stepFrames(30);
 
-    scene->did_select_pause();
+    game.tapNode(*scene->getHud()->getPauseButton());
     ASSERT_NE(scene->getPauseLayer(), nullptr);
     const engine::Vec2 held = play->getPlayer()->getPosition();
     game.stepFrames(30);
@@ -85,6 +76,12 @@ TEST(RunTest, PauseStopsTheRunAndResumeGoesOnAfterThePopUpLeaves) {
     game.stepFrames(5);
     EXPECT_NE(play->getPlayer()->getPosition(), held);
     EXPECT_EQ(game.findNode("PauseLayer"), nullptr);
+
+    game.tapNode(*scene->getHud()->getPauseButton());
+    ASSERT_NE(scene->getPauseLayer(), nullptr);
+    game.stepFrames(20);
+    game.tapNode(*scene->getPauseLayer()->getResumeButton());
+    EXPECT_EQ(scene->getPauseLayer(), nullptr) << "the resume button leaves the pop-up too";
 }
 
 }  // namespace

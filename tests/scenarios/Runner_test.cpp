@@ -41,23 +41,25 @@ TEST_F(RunnerTest, ScriptTapsDumpsAndScreenshotsAndTheSameSeedRepeatsByteForByte
     for (int run = 0; run < 2; ++run) {
         std::string out = dir.path() + "run" + std::to_string(run) + "/";
         std::filesystem::create_directories(out);
-        std::ofstream(out + "script.txt") << "# start the run after the splash, then turn\n"
-                                             "130 tap 540 1200\n"
-                                             "160 tap 540 1200\n"
-                                             "170 screenshot "
+        std::ofstream(out + "script.txt") << "# after the splash and the loading cover, close the first\n"
+                                             "# launch's tutorial, start the run, then turn\n"
+                                             "250 key back\n"
+                                             "260 tap 540 1200\n"
+                                             "290 tap 540 1200\n"
+                                             "300 screenshot "
                                           << out
                                           << "mid.png\n"
-                                             "170 dump "
+                                             "300 dump "
                                           << out << "mid.json\n";
-        int status = runGame("--headless --frames 200 --seed 7 --clock 1767225600 --data-dir '" + out +
+        int status = runGame("--headless --frames 330 --seed 7 --clock 1767225600 --data-dir '" + out +
                                  "data' --script '" + out + "script.txt' --dump-state '" + out + "end.json'",
                              out + "log.txt");
         ASSERT_EQ(status, 0) << readFile(out + "log.txt");
         shots[run] = readFile(out + "mid.png");
         dumps[run] = readFile(out + "end.json");
         ASSERT_FALSE(shots[run].empty());
-        EXPECT_NE(readFile(out + "mid.json").find("\"frame\":170"), std::string::npos);
-        EXPECT_NE(dumps[run].find("\"frame\":200"), std::string::npos) << dumps[run];
+        EXPECT_NE(readFile(out + "mid.json").find("\"frame\":300"), std::string::npos);
+        EXPECT_NE(dumps[run].find("\"frame\":330"), std::string::npos) << dumps[run];
         EXPECT_NE(dumps[run].find("\"run\":\"playing\""), std::string::npos) << dumps[run];
     }
     EXPECT_TRUE(shots[0] == shots[1]) << "screenshots differ between two runs with the same seed";

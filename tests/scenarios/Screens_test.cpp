@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include "app/RunScene.h"
 #include "game/screens/HudLayer.h"
 
 #include "game/world/GameObject.h"
@@ -83,12 +82,12 @@ TEST(ScreensTest, IdleRunAndGameOverWithTheSpotlight) {
     {
         GameHarness dryRun;
         ASSERT_TRUE(dryRun.boot());
-        dryRun.stepFrames(125);
+        ASSERT_NE(dryRun.reachMenu(), nullptr);
         length = playSteeredRun(dryRun, *gameplayOf(dryRun), -1);
     }
     GameHarness game;
     ASSERT_TRUE(game.boot());
-    game.stepFrames(125);
+    ASSERT_NE(game.reachMenu(), nullptr);
     ASSERT_TRUE(game.runner().writeScreenshot(screenshotPath("run_idle.png")));
     Gameplay* play = gameplayOf(game);
     ASSERT_NE(play, nullptr);

@@ -25,7 +25,7 @@ TEST(StartUpTest, SplashStaysTwoSecondsThenTheHubSceneRuns) {
     EXPECT_NE(game.findNode("PreloadScreen"), nullptr) << "still the splash just before 2.0 s";
     game.stepFrames(2);
     EXPECT_EQ(game.findNode("PreloadScreen"), nullptr);
-    EXPECT_NE(game.findNode("RunScene"), nullptr);
+    EXPECT_NE(game.findNode("GameScene"), nullptr);
 }
 
 TEST(StartUpTest, SplashSwallowsTouches) {
@@ -78,7 +78,7 @@ TEST(StartUpTest, DumpDescribesTheScreenAndThePlayer) {
     std::string dump = game.dumpState();
     for (const char* needle :
          {"\"frame\":122", "\"size_class\":3", "\"search_paths\":[\"HDR\",\".\"]", "\"font_scale\":2.25",
-          "\"scene\":\"Scene\"", "\"layers\":[\"RunScene\"]", "\"coins\":0", "\"sessions\":2",
+          "\"scene\":\"Scene\"", "\"layers\":[\"GameScene\"]", "\"coins\":0", "\"sessions\":2",
           "\"selected_skin\":1000", "\"owned\":[1000,2000,2001,2002,2007,2009,1010,1011]"})
         EXPECT_NE(dump.find(needle), std::string::npos) << needle << " in " << dump;
 }

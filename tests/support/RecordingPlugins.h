@@ -37,6 +37,7 @@ class RecordingGameServices : public platform::GameServicesPlugin {
         calls.push_back("submitScore " + leaderboard + " " + std::to_string(score));
     }
     void setListener(platform::GameServicesListener* l) override { listener = l; }
+    platform::GameServicesListener* getListener() const override { return listener; }
 
     bool signedIn = false;
     platform::GameServicesListener* listener = nullptr;

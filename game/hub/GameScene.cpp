@@ -1,0 +1,385 @@
+#include "game/hub/GameScene.h"
+
+#include <utility>
+
+#include "app/SoundDirector.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/Random.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
+#include "engine/runtime/System.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+#include "engine/storage/UserDefault.h"
+#include "game/hub/Game.h"
+#include "game/progress/CheckPoints.h"
+#include "game/progress/GiftButton.h"
+#include "game/progress/PoselingUnlockBar.h"
+#include "game/screens/CoinsAmmountSprite.h"
+#include "game/screens/ExitLayer.h"
+#include "game/screens/GameOver.h"
+#include "game/screens/HudLayer.h"
+#include "game/screens/LoadingLayer.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/PauseLayer.h"
+#include "game/screens/TutorialLayer.h"
+#include "game/shop/ShopManager.h"
+#include "game/world/Gameplay.h"
+#include "game/world/Player.h"
+#include "platform/Plugins.h"
+#include "sp/SPButton.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kMainPlayerFirst = 1000;
+constexpr int kMainPlayerLast = 1999;
+constexpr int kAnalyticsSessions = 4;
+// Draws of 0 to 100 from here on show the Facebook button, below it the Twitter one.
+constexpr int kFacebookFrom = 25;
+constexpr Color3B kRestartColour{247, 243, 83};
+}  // namespace
+
+RefPtr<Scene> GameScene::createScene() {
+    auto scene = Scene::createWithPhysics();
+    auto layer = GameScene::create();
+    if (!scene || !layer) return scene;
+    layer->registerDelegates();
+    layer->physicsWorld = scene->getPhysicsWorld();
+    layer->game_prepare();
+    scene->addChild(layer);
+    return scene;
+}
+
+RefPtr<GameScene> GameScene::create() {
+    return makeInitialized<GameScene>();
+}
+
+GameScene::~GameScene() {
+    releaseDelegates();
+}
+
+bool GameScene::init() {
+    return Layer::init();
+}
+
+void GameScene::registerDelegates() {
+    ShopManager::getInstance()->setDelegate(this);
+    platform::Plugins::gameServices().setListener(this);
+    listening = true;
+}
+
+void GameScene::releaseDelegates() {
+    if (!listening) return;
+    listening = false;
+    auto shop = ShopManager::getInstance();
+    if (shop->getDelegate() == this) shop->setDelegate(nullptr);
+    auto& services = platform::Plugins::gameServices();
+    if (services.getListener() == this) services.setListener(nullptr);
+}
+
+void GameScene::onEnter() {
+    Layer::onEnter();
+    registerDelegates();
+}
+
+void GameScene::onExit() {
+    // The world outlives this layer by a moment during the fade: it must not call back in.
+    if (physicsWorld) physicsWorld->onContactBegin = nullptr;
+    releaseDelegates();
+    Layer::onExit();
+}
+
+void GameScene::cleanup() {
+    if (physicsWorld) physicsWorld->onContactBegin = nullptr;
+    physicsWorld = nullptr;
+    releaseDelegates();
+    Layer::cleanup();
+}
+
+void GameScene::game_prepare() {
+    const Size size = getContentSize();
+    EventDispatcher& dispatcher = Director::getInstance()->getEventDispatcher();
+
+    if (physicsWorld) {
+        physicsWorld->setGravity({0.f, 0.f});
+        physicsWorld->setSpeed(8.f);
+        physicsWorld->setSubsteps(8);
+    }
+
+    auto game = Game::getInstance();
+    if (!game->getDidShowLoading()) {
+        game->setDidShowLoading(true);
+        if (auto loading = LoadingLayer::create()) {
+            addChild(loading, kLoadingZ, kLoadingTag);
+            loading->runAction(Sequence::create({DelayTime::create(kLoadingSeconds), RemoveSelf::create()}));
+        }
+    }
+
+    auto play = Gameplay::create();
+    play->setPhysicsWorld(physicsWorld);
+    play->setDelegate(this);
+    addChild(play);
+    gameplay = play;
+    if (physicsWorld)
+        physicsWorld->onContactBegin = [this](PhysicsContact& contact) {
+            return gameplay ? gameplay->onContactBegin(contact) : false;
+        };
+
+    auto menu = MainMenu::create();
+    menu->setTouchBlock(false);
+    menu->getLeaderboardsButton()->setVoidTouchDownCallback([this] { did_select_menu_leaderboards(); });
+    menu->getGiftButton()->setVoidTouchDownCallback([this] { did_select_menu_gift(); });
+    menu->getShopButton()->setVoidTouchDownCallback([this] { did_select_menu_shop(); });
+    menu->getHelpButton()->setVoidTouchDownCallback([this] { did_select_tutorial(); });
+    addChild(menu);
+    mainMenu = menu;
+
+    // Every touch no layer above takes goes to the play layer.
+    auto touches = EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](Touch* touch, Event* event) {
+        return gameplay ? gameplay->onTouchBegan(touch, event) : false;
+    };
+    dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
+
+    auto over = GameOver::create();
+    over->setTouchBlock(false);
+    over->setVisible(false);
+    over->getRestartButton()->setVoidTouchDownCallback([this] { did_select_gameover_restart(); });
+    over->getVideoButton()->setVoidTouchDownCallback([this] { did_select_gameover_video(); });
+    over->getFacebookButton()->setVoidTouchDownCallback([this] { did_select_gameover_facebook(); });
+    over->getTwitterButton()->setVoidTouchDownCallback([this] { did_select_gameover_twitter(); });
+    over->getShareButton()->setVoidTouchDownCallback([this] { did_select_gameover_share(); });
+    addChild(over, kGameOverZ);
+    gameOver = over;
+
+    auto heads = HudLayer::create();
+    heads->getPauseButton()->setVoidTouchDownCallback([this] { did_select_pause(); });
+    addChild(heads);
+    hud = heads;
+    gameplay->setHud(hud);
+
+    auto counter = CoinsAmmountSprite::createWithHeight(size.height * 0.035f);
+    counter->setAnchorPoint({0.5f, 0.5f});
+    counter->setPosition(size.width - size.width * 0.05f - counter->getContentSize().width * 0.5f,
+                         size.height * 0.96f);
+    counter->setTouchAreaScale(2.f);
+    addChild(counter, kCoinsCounterZ);
+    coinsCounter = counter;
+    hud->setCoinsCounter(coinsCounter);
+    hud->refresh_coins(0.f);
+
+    if (!Game::is_tutorial_completed()) {
+        did_select_tutorial();
+        Game::set_tutorial_completed(true);
+    }
+
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode key, Event*) {
+        if (key == KeyCode::Back) onBackKey();
+    };
+    dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void GameScene::gameplay_start() {
+    mainMenu->animateGameStart();
+    hud->animateGameStart();
+    coinsCounter->fade_in(0.3f, 0.f);
+}
+
+void GameScene::gameplay_gameover(int score) {
+    gameOver->setVisible(true);
+    gameOver->setTouchBlock(true);
+    if (Label* label = coinsCounter->getCoinsLabel()) label->setColor(Color3B::white());
+    runAction(Sequence::create({DelayTime::create(kSpotlightDelay), CallFunc::create([this] {
+                                    hud->show_spotlight(gameplay->getCrashPoint());
+                                })}));
+    auto game = Game::getInstance();
+    game->setGameoverCount(game->getGameoverCount() + 1);
+
+    const bool videoAvailable = false;
+    const int x = randomInt(0, 100);
+    gameOver->getFacebookButton()->setVisible(x >= kFacebookFrom);
+    gameOver->getTwitterButton()->setVisible(x < kFacebookFrom);
+    gameOver->getVideoButton()->setVisible(videoAvailable);
+
+    if (Game::getScore(DISCIPLINE_MAIN) > 0)
+        platform::Plugins::gameServices().submitScore(kLeaderboard, Game::getScore(DISCIPLINE_MAIN));
+
+    bool unlockReached = false;
+    runUnlockStep(score, unlockReached);
+    gameOver->animateOnEnter(unlockReached);
+
+    const int session = Game::getSession();
+    if (session <= kAnalyticsSessions)
+        platform::Plugins::analytics().logEvent("SESSION_" + std::to_string(session), "GAME_OVER_SCORE",
+                                                std::to_string(gameplay->getScore()), 0);
+    sendAnalitycsOnGameOver();
+}
+
+void GameScene::runUnlockStep(int score, bool& unlockReached) {
+    GAME_OBJECT_TYPE next{};
+    if (!CheckPoints::next_unlockable(next)) return;
+    CheckPoints::StepResult step = CheckPoints::run_step(score, next);
+    unlockReached = step.reached;
+    PoselingUnlockBar* bar = gameOver->getUnlockBar();
+    if (!bar) return;
+    const bool complete = step.data->percent() >= 100;
+    auto data = std::make_shared<std::unique_ptr<CheckPointsData>>(std::move(step.data));
+    runAction(Sequence::create({DelayTime::create(kUnlockBarDelay), CallFunc::create([bar, data, complete] {
+                                    bar->setToData(std::move(*data), [bar, complete] {
+                                        if (!complete) return;
+                                        bar->animateUnlock();
+                                        SoundDirector::playSound(SND_BAR_FILL_COMPLETE);
+                                    });
+                                })}));
+}
+
+void GameScene::GAME_OBJECT_TYPE_selected_didchange(GAME_OBJECT_TYPE type) {
+    hud->refresh_coins(0.f);
+    if (type >= kMainPlayerFirst && type <= kMainPlayerLast && gameplay && gameplay->getPlayer())
+        gameplay->getPlayer()->refresh_skin();
+}
+
+void GameScene::did_select_gameover_restart() {
+    if (restarting) return;
+    restarting = true;
+    Director::getInstance()->replaceScene(
+        TransitionFade::create(kRestartFade, createScene(), kRestartColour));
+}
+
+void GameScene::did_select_tutorial() {
+    if (tutorialLayer) return;
+    auto layer = TutorialLayer::create();
+    if (!layer) return;
+    layer->getCloseButton()->setVoidTouchDownCallback([this] { did_select_back_tutorial(); });
+    addChild(layer, kTutorialZ);
+    tutorialLayer = layer;
+}
+
+void GameScene::did_select_back_tutorial() {
+    if (!tutorialLayer) return;
+    std::exchange(tutorialLayer, nullptr)->removeFromParentAndCleanup(true);
+}
+
+void GameScene::did_select_pause() {
+    if (!pauseLayer) {
+        auto layer = PauseLayer::create();
+        if (!layer) return;
+        layer->getResumeButton()->setVoidTouchDownCallback([this] { did_select_resume(); });
+        addChild(layer, kPauseZ);
+        pauseLayer = layer;
+    }
+    gameplay->pause();
+}
+
+void GameScene::did_select_resume() {
+    if (!pauseLayer) return;
+    PauseLayer* leaving = std::exchange(pauseLayer, nullptr);
+    leaving->removeMe([this, leaving] {
+        leaving->removeFromParentAndCleanup(true);
+        // A pause asked for while this one faded out keeps the run paused.
+        if (!pauseLayer) gameplay->resume();
+    });
+}
+
+void GameScene::showExitLayer(exit_type kind) {
+    if (exitLayer) {
+        exitLayer->setType(kind);
+        return;
+    }
+    auto layer = ExitLayer::create();
+    if (!layer) return;
+    layer->setType(kind);
+    addChild(layer, kExitZ);
+    layer->getNoButton()->setVoidTouchDownCallback([this] { onExitLayerSelectedNo(); });
+    if (kind == EXIT_QUIT_GAME)
+        layer->getYesButton()->setVoidTouchDownCallback([] {
+            // Nothing may be lost: the host saves again when the loop ends, this is the first.
+            UserDefault::getInstance()->flush();
+            Director::getInstance()->end();
+        });
+    exitLayer = layer;
+}
+
+void GameScene::onExitLayerSelectedNo() {
+    if (!exitLayer) return;
+    std::exchange(exitLayer, nullptr)->removeFromParentAndCleanup(true);
+}
+
+void GameScene::did_select_menu_shop() {}
+void GameScene::did_select_back_shop() {}
+void GameScene::did_select_menu_gift() {}
+void GameScene::did_select_back_gift() {}
+
+void GameScene::onBackKey() {
+    if (getChildByTag(kLoadingTag)) return;
+    if (exitLayer) {
+        onExitLayerSelectedNo();
+    } else if (gameplay->getStarted()) {
+        if (pauseLayer) {
+            did_select_resume();
+        } else if (gameOver->isVisible()) {
+            did_select_gameover_restart();
+        }
+    } else if (shopLayer) {
+        did_select_back_shop();
+    } else if (tutorialLayer) {
+        did_select_back_tutorial();
+    } else {
+        showExitLayer(EXIT_QUIT_GAME);
+    }
+}
+
+void GameScene::did_select_menu_leaderboards() {
+    auto& services = platform::Plugins::gameServices();
+    const bool signedIn = Game::is_iOS() ? services.isSignedIn() : Game::is_gplay_connected();
+    if (signedIn) {
+        services.showAllLeaderboards();
+    } else {
+        services.signIn();
+    }
+}
+
+void GameScene::onConnectionStatusChanged(int status) {
+    if (status == platform::kGameServicesConnected) Game::set_gplay_connected(true);
+}
+
+void GameScene::did_select_gameover_facebook() {
+    System::openURL(Game::getInstance()->getPublisherSettings().facebookPageUrl);
+}
+
+void GameScene::did_select_gameover_twitter() {
+    System::openURL(Game::getInstance()->getPublisherSettings().twitterPageUrl);
+}
+
+void GameScene::did_select_gameover_video() {}
+
+// The score card comes with the sharing screens.
+void GameScene::did_select_gameover_share() {}
+
+std::string GameScene::scoreBucket(int score) {
+    struct Bucket {
+        int below;
+        const char* label;
+    };
+    // Two ranges have no label of their own: they are logged with an empty one.
+    static constexpr Bucket kBuckets[] = {
+        {5, "<5"},        {10, "5-10"},     {20, "10-20"}, {50, "20-50"},    {75, "50-75"}, {100, "75-100"},
+        {150, "100-150"}, {200, "150-200"}, {250, ""},     {300, "250-300"}, {400, ""},     {500, "400-500"},
+    };
+    for (const Bucket& bucket : kBuckets)
+        if (score < bucket.below) return bucket.label;
+    return ">500";
+}
+
+void GameScene::sendAnalitycsOnGameOver() {
+    platform::Plugins::analytics().logEvent("SCORES", "GAME_OVER_SCORE", scoreBucket(gameplay->getScore()),
+                                            0);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The one scene of the game: the play layer, the menu, the HUD, the coin counter and the
+// hidden game-over layer, plus the shop, the gift and the pop-ups on demand. It serves one
+// run: a restart fades to a fresh scene. It is the play layer's delegate, the shop manager's
+// delegate and the game-services listener, and reacts to the back key.
+//
+// Delegate registrations point at the newest scene: createScene registers it, entering
+// registers it again, leaving or dying clears only a registration that is still its own.
+
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Layer.h"
+#include "game/screens/ExitType.h"
+#include "game/shop/ShopManagerDelegate.h"
+#include "game/world/GameplayDelegate.h"
+#include "platform/GameServicesPlugin.h"
+
+namespace engine {
+class Scene;
+class PhysicsWorld;
+enum class KeyCode;
+}  // namespace engine
+class CoinsAmmountSprite;
+class ExitLayer;
+class GameOver;
+class Gameplay;
+class HudLayer;
+class MainMenu;
+class PauseLayer;
+class TutorialLayer;
+
+class GameScene : public engine::Layer,
+                  public GameplayDelegate,
+                  public ShopManagerDelegate,
+                  public platform::GameServicesListener {
+  public:
+    static constexpr int kLoadingTag = 30;
+    static constexpr int kGameOverZ = 1;
+    static constexpr int kGiftZ = 9;
+    static constexpr int kCoinsCounterZ = 10;
+    static constexpr int kTutorialZ = 300;
+    static constexpr int kLoadingZ = 500;
+    static constexpr int kPauseZ = 600;
+    static constexpr int kExitZ = 1000;
+    static constexpr float kLoadingSeconds = 2.f;
+    static constexpr float kRestartFade = 0.5f;
+    static constexpr float kSpotlightDelay = 0.4f;
+    static constexpr float kFullScreenAdDelay = 0.75f;
+    static constexpr float kUnlockBarDelay = 0.35f;
+    static constexpr const char* kLeaderboard = "poseling_highscore";
+
+    // A physics scene holding a prepared GameScene.
+    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<GameScene> create();
+    ~GameScene() override;
+
+    bool init() override;
+    // Builds every standing child, in order; createScene calls it once.
+    void game_prepare();
+
+    void onEnter() override;
+    void onExit() override;
+    void cleanup() override;
+
+    void gameplay_start() override;
+    void gameplay_gameover(int score) override;
+
+    void GAME_OBJECT_TYPE_selected_didchange(GAME_OBJECT_TYPE type) override;
+
+    // Pop-ups.
+    void did_select_tutorial();
+    void did_select_back_tutorial();
+    void did_select_pause();
+    void did_select_resume();
+    void did_select_gameover_restart();
+    void showExitLayer(exit_type kind);
+    void onExitLayerSelectedNo();
+    // The shop and the gift pop-up; they arrive with their screens.
+    void did_select_menu_shop();
+    void did_select_back_shop();
+    void did_select_menu_gift();
+    void did_select_back_gift();
+
+    // Services.
+    void did_select_menu_leaderboards();
+    void onConnectionStatusChanged(int status) override;
+    void did_select_gameover_facebook();
+    void did_select_gameover_twitter();
+    void did_select_gameover_video();
+    void did_select_gameover_share();
+    void sendAnalitycsOnGameOver();
+    // The analytics label of a game over's score.
+    static std::string scoreBucket(int score);
+
+    // The Android back key.
+    void onBackKey();
+
+    Gameplay* getGameplay() const { return gameplay; }
+    MainMenu* getMainMenu() const { return mainMenu; }
+    GameOver* getGameOver() const { return gameOver; }
+    HudLayer* getHud() const { return hud; }
+    CoinsAmmountSprite* getCoinsCounter() const { return coinsCounter; }
+    engine::Node* getShopLayer() const { return shopLayer; }
+    TutorialLayer* getTutorialLayer() const { return tutorialLayer; }
+    PauseLayer* getPauseLayer() const { return pauseLayer; }
+    engine::Node* getGiftLayer() const { return giftLayer; }
+    ExitLayer* getExitLayer() const { return exitLayer; }
+    bool getRestarting() const { return restarting; }
+
+  private:
+    void registerDelegates();
+    void releaseDelegates();
+    void runUnlockStep(int score, bool& unlockReached);
+
+    // Children of this layer (none while not shown); not owned here.
+    Gameplay* gameplay = nullptr;
+    engine::PhysicsWorld* physicsWorld = nullptr;
+    MainMenu* mainMenu = nullptr;
+    GameOver* gameOver = nullptr;
+    HudLayer* hud = nullptr;
+    CoinsAmmountSprite* coinsCounter = nullptr;
+    engine::Node* shopLayer = nullptr;
+    TutorialLayer* tutorialLayer = nullptr;
+    PauseLayer* pauseLayer = nullptr;
+    engine::Node* giftLayer = nullptr;
+    ExitLayer* exitLayer = nullptr;
+    bool listening = false;
+    bool restarting = false;
+};

@@ -1,0 +1,151 @@
+#include "game/progress/CheckPoints.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "game/hub/Game.h"
+#include "game/shop/ShopManager.h"
+#include "game/world/Shop.h"
+#include "platform/Plugins.h"
+#include "sp/SPUserDefault.h"
+#include "sp/TempDataFolder.h"
+#include "support/RecordingPlugins.h"
+
+namespace {
+
+class CheckPointsTest : public ::testing::Test {
+  protected:
+    CheckPointsTest() {
+        ShopManager::destroyInstance();
+        Game::destroyInstance();
+        auto recording = std::make_unique<testing_support::RecordingAnalytics>();
+        analytics = recording.get();
+        platform::Plugins::install(std::make_unique<testing_support::RecordingGameServices>(),
+                                   std::move(recording));
+    }
+    ~CheckPointsTest() override {
+        platform::Plugins::reset();
+        ShopManager::destroyInstance();
+        Game::destroyInstance();
+    }
+
+    static void store(const char* key, int value) {
+        SPUserDefault::getInstance()->setIntegerForKey(key, value);
+    }
+    static int stored(const char* key) { return SPUserDefault::getInstance()->getIntegerForKey(key, -12345); }
+
+    TempDataFolder folder;
+    testing_support::RecordingAnalytics* analytics = nullptr;
+};
+
+TEST_F(CheckPointsTest, TargetsGrowWithTheIndexAndStayAt500) {
+    const struct {
+        int index, target;
+    } cases[] = {{0, 25},  {1, 75},  {2, 150}, {3, 200}, {4, 250}, {5, 300},
+                 {6, 400}, {7, 500}, {8, 500}, {9, 500}, {40, 500}};
+    for (const auto& c : cases) {
+        store(CheckPoints::kIndexKey, c.index);
+        auto data = CheckPoints::getCheckPointsData();
+        EXPECT_EQ(data->target, c.target) << "index " << c.index;
+        EXPECT_EQ(data->index, c.index);
+        EXPECT_EQ(data->nextIndex, c.index + 1);
+        EXPECT_EQ(data->lastRunScore, 0);
+        EXPECT_EQ(data->reached, 0);
+    }
+}
+
+TEST_F(CheckPointsTest, TheScoreNeverFallsBelowZeroWhileTheOverallTotalCountsEverything) {
+    CheckPoints::add_checkpoint_score(10);
+    CheckPoints::add_checkpoint_score(-25);
+    EXPECT_EQ(stored(CheckPoints::kScoreKey), 0);
+    EXPECT_EQ(stored(CheckPoints::kOverallKey), -15);
+    CheckPoints::add_checkpoint_score(7);
+    EXPECT_EQ(stored(CheckPoints::kScoreKey), 7);
+}
+
+TEST_F(CheckPointsTest, PercentIsFlooredAndCapped) {
+    const struct {
+        int score, target, percent;
+    } cases[] = {{74, 75, 98},  {0, 25, 0},  {24, 25, 96}, {25, 25, 100},
+                 {80, 75, 100}, {1, 500, 0}, {5, 0, 0}};
+    for (const auto& c : cases) {
+        CheckPointsData data;
+        data.score = c.score;
+        data.target = c.target;
+        EXPECT_EQ(data.percent(), c.percent) << c.score << " of " << c.target;
+    }
+}
+
+TEST_F(CheckPointsTest, AFirstRunOf30UnlocksTheFirstCharacterNotGivenForFree) {
+    Game::addSession(1);
+    GAME_OBJECT_TYPE next{};
+    ASSERT_TRUE(CheckPoints::next_unlockable(next));
+    EXPECT_EQ(next, Shop::getPoselingsUnlockableList()[5]) << "the first five come with the game";
+
+    CheckPoints::StepResult step = CheckPoints::run_step(30, next);
+    ASSERT_TRUE(step.reached);
+    EXPECT_EQ(step.data->score, 30) << "the record keeps the score from before the reset";
+    EXPECT_EQ(step.data->target, 25);
+    EXPECT_EQ(step.data->lastRunScore, 30);
+    EXPECT_EQ(step.data->reached, 1);
+    EXPECT_EQ(step.data->percent(), 100);
+    EXPECT_TRUE(ShopManager::getInstance()->is_item_purchased(next));
+    EXPECT_EQ(stored(CheckPoints::kScoreKey), 0);
+    EXPECT_EQ(stored(CheckPoints::kIndexKey), 1);
+    EXPECT_EQ(CheckPoints::get_unlocked_poselings_count(), 1);
+    ASSERT_EQ(analytics->events.size(), 1u);
+    EXPECT_EQ(analytics->events[0], (testing_support::AnalyticsEvent{"SESSION_1", "POSELING_COUNT", "1", 0}));
+
+    GAME_OBJECT_TYPE after{};
+    ASSERT_TRUE(CheckPoints::next_unlockable(after));
+    EXPECT_EQ(after, Shop::getPoselingsUnlockableList()[6]);
+}
+
+TEST_F(CheckPointsTest, SurplusAboveTheTargetIsNotCarriedOver) {
+    store(CheckPoints::kIndexKey, 1);
+    store(CheckPoints::kScoreKey, 60);
+    GAME_OBJECT_TYPE next{};
+    ASSERT_TRUE(CheckPoints::next_unlockable(next));
+    CheckPoints::StepResult step = CheckPoints::run_step(20, next);
+    EXPECT_TRUE(step.reached);
+    EXPECT_EQ(step.data->score, 80);
+    EXPECT_EQ(stored(CheckPoints::kScoreKey), 0);
+    EXPECT_EQ(stored(CheckPoints::kIndexKey), 2);
+    EXPECT_EQ(CheckPoints::getCheckPointsData()->target, 150);
+}
+
+TEST_F(CheckPointsTest, ARunShortOfTheTargetOnlyAddsItsScore) {
+    store(CheckPoints::kIndexKey, 1);
+    store(CheckPoints::kScoreKey, 40);
+    GAME_OBJECT_TYPE next{};
+    ASSERT_TRUE(CheckPoints::next_unlockable(next));
+    for (int score : {0, 34}) {
+        CheckPoints::StepResult step = CheckPoints::run_step(score, next);
+        EXPECT_FALSE(step.reached) << score;
+        EXPECT_EQ(step.data->reached, 0);
+    }
+    EXPECT_EQ(stored(CheckPoints::kScoreKey), 74);
+    EXPECT_EQ(stored(CheckPoints::kIndexKey), 1);
+    EXPECT_FALSE(ShopManager::getInstance()->is_item_purchased(next));
+    EXPECT_EQ(CheckPoints::get_unlocked_poselings_count(), 0);
+    EXPECT_TRUE(analytics->events.empty());
+}
+
+TEST_F(CheckPointsTest, UnlocksAfterTheFourthSessionAreNotLogged) {
+    Game::addSession(5);
+    GAME_OBJECT_TYPE next{};
+    ASSERT_TRUE(CheckPoints::next_unlockable(next));
+    EXPECT_TRUE(CheckPoints::run_step(100, next).reached);
+    EXPECT_EQ(CheckPoints::get_unlocked_poselings_count(), 1);
+    EXPECT_TRUE(analytics->events.empty());
+}
+
+TEST_F(CheckPointsTest, NothingIsLeftToUnlockOnceEveryCharacterIsOwned) {
+    for (GAME_OBJECT_TYPE item : Shop::getPoselingsUnlockableList())
+        ShopManager::getInstance()->set_item_purchase(item);
+    GAME_OBJECT_TYPE next{};
+    EXPECT_FALSE(CheckPoints::next_unlockable(next));
+}
+
+}  // namespace

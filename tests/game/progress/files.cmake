@@ -1,0 +1,1 @@
+set(FILES main.cpp CheckPoints_test.cpp CheckPointsBgLine_test.cpp PoselingUnlockBar_test.cpp)
