@@ -35,6 +35,8 @@ constexpr int kPanelZOrder = 10;
 constexpr int kFlyingVideoZOrder = 20;
 constexpr int kBeamsZOrder = -1;
 constexpr int kStartViews = 75000;
+constexpr float kBeamTurnSeconds = 16.f;
+constexpr float kViewsMaxWidth = 0.8f;  // of the panel's width
 // Frame times summed in float fall a hair short of a tick; within this a tick is due.
 constexpr float kTickTolerance = 1e-4f;
 
@@ -91,6 +93,7 @@ bool GiftLayer::init() {
     if (!views) return false;
     views->useViewersIcon();
     views->setCoins(kStartViews, false, true);
+    views->shrinkToWidth(kViewsMaxWidth * pw);
     views->setPosition(0.45f * pw, 0.115f * ph);
     panel->addChild(views, 1);
     viewsCounter_ = views;
@@ -206,6 +209,8 @@ void GiftLayer::enterIntro() {
 
     bestScoreLabel_->setVisible(true);
     beams_->setVisible(true);
+    // The rays turn slowly behind the player's screen until the upload darkens them.
+    beams_->runAction(engine::RepeatForever::create(engine::RotateBy::create(kBeamTurnSeconds, 360.f)));
     getRichButton_->setVisible(true);
     const engine::Size panel = panel_->getContentSize();
     getRichButton_->setPosition(0.5f * panel.width, 0.5f * panel.height);
@@ -300,6 +305,8 @@ void GiftLayer::enterCounting() {
 
 void GiftLayer::showViews(std::int64_t views) {
     viewsCounter_->setCoins(views, false, true);
+    // Counts past a billion would run off the panel.
+    viewsCounter_->shrinkToWidth(kViewsMaxWidth * panel_->getContentSize().width);
 }
 
 void GiftLayer::update(float dt) {

@@ -75,6 +75,11 @@ void CoinsAmmountSprite::useViewersIcon() {
     icon->setScale(fitScale(0.65f * getContentSize().height, icon->getContentSize().height));
 }
 
+void CoinsAmmountSprite::shrinkToWidth(float maxWidth) {
+    const float width = getContentSize().width;
+    setScale(width > maxWidth && width > 0.f ? maxWidth / width : 1.f);
+}
+
 float CoinsAmmountSprite::getCoinHeight() const {
     return 1.35f * getContentSize().height;
 }

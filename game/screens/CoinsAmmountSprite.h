@@ -52,6 +52,9 @@ class CoinsAmmountSprite : public SPButton {
     // 0.65 x the content height tall.
     void useViewersIcon();
 
+    // Scales the counter down (never up) so that it is at most `maxWidth` wide in its parent.
+    void shrinkToWidth(float maxWidth);
+
     // The landing pulse: a flash over the icon, and the icon bouncing.
     void animateCoinsCollect();
     // After `delay` seconds the number and the icon fade to full opacity over `duration`.

@@ -107,6 +107,8 @@ void ShareSquare::prepareForCoinsTube(std::int64_t views) {
     if (counter) {
         counter->useViewersIcon();
         counter->setCoins(views, false, true);
+        // Counts past a billion would run off the pop-up.
+        counter->shrinkToWidth(0.8f * w);
         counter->setPosition(0.45f * w, 0.145f * h);
         popup->addChild(counter);
         viewsCounter_ = counter;

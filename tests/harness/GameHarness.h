@@ -28,6 +28,9 @@ struct HarnessOptions {
     double clock = 1767225600.0;  // 2026-01-01 00:00:00 UTC
     // Another launch on the data folder of an earlier harness (a second app start).
     std::string dataDir;
+    // As the runner's --world-time ("clock" when empty) and --network flags.
+    std::string worldTime;
+    bool network = true;
 };
 
 class GameHarness {

@@ -236,3 +236,17 @@ TEST_F(CoinsAmmountSpriteTest, ViewersIconKeepsItsSizeAndStaysLeftOfTheNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoinsAmmountSpriteTest, ShrinksToAWidthButNeverGrows) {
+    counter->setCoins(1000000761111, false, true);
+    const float natural = counter->getContentSize().width;
+    counter->shrinkToWidth(0.5f * natural);
+    EXPECT_NEAR(widthOf(counter.get()), 0.5f * natural, 0.01f);
+    counter->setCoins(7, false, true);
+    counter->shrinkToWidth(0.5f * natural);
+    EXPECT_FLOAT_EQ(counter->getScale(), 1.f);
+}
+
+}  // namespace
