@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -21,11 +23,13 @@
 #include "game/progress/GiftLayer.h"
 #include "game/progress/GiftVideoLayer.h"
 #include "game/screens/CoinsAmmountSprite.h"
+#include "game/screens/GameOver.h"
 #include "game/screens/HudLayer.h"
 #include "game/screens/MainMenu.h"
 #include "game/share/ShareSquare.h"
 #include "game/world/ParallaxBackground.h"
 #include "harness/GameHarness.h"
+#include "scenarios/ScenarioSteps.h"
 #include "sp/SPButton.h"
 #include "sp/SPTimers.h"
 #include "sp/SPUserDefault.h"
@@ -155,7 +159,8 @@ TEST_F(GiftScenario, AGiftIsCollectedFastForwardedSharedAndClosed) {
     fs::copy_file(shares / "snapshot_1.png", screenshotPath("share_gift_card.png"),
                   fs::copy_options::overwrite_existing);
     const std::string shared = game->dumpState();
-    EXPECT_NE(shared.find("\"last_share\":{\"path\":\"" + hub->getLastSharePath()), std::string::npos) << shared;
+    EXPECT_NE(shared.find("\"last_share\":{\"path\":\"" + hub->getLastSharePath()), std::string::npos)
+        << shared;
     EXPECT_NE(shared.find("\"touch_enabled\":true"), std::string::npos);
 
     tapAndStep(*gift->getCloseButton());
@@ -257,6 +262,87 @@ TEST_F(GiftScenario, AGiftShareWithoutThePopupGivesThePlainCard) {
             differing += !testing_support::sameColour(testing_support::pixelAt(shared.get(), x, y),
                                                       testing_support::pixelAt(expected.get(), x, y));
     EXPECT_EQ(differing, 0) << "only the background and the character";
+}
+
+TEST_F(GiftScenario, TheGameOverShareSendsTheScoreCard) {
+    boot();
+    ASSERT_TRUE(scenario::playUntilOver(*game));
+    game->stepFrames(scenario::kGameOverEntered);
+    tapAndStep(*hub->getGameOver()->getShareButton());
+    EXPECT_FALSE(touchesOn());
+    ASSERT_TRUE(game->stepUntil([&] { return !hub->getLastSharePath().empty(); }, 120));
+    EXPECT_EQ(hub->getLastShareText(), Game::getShareText());
+    ASSERT_TRUE(game->stepUntil([] { return touchesOn(); }, 10));
+    auto card = testing_support::loadPng((fs::path(data.path()) / "shares" / "snapshot_1.png").string());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(testing_support::pixelAt(card.get(), 0, 0).a, 0);
+    EXPECT_EQ(card->w, int(hub->getContentSize().width));
+}
+
+// The executable from a prepared save, as automation drives it: the script waits for the gift
+// on the device-backed world clock, opens it, gets rich, fast-forwards, shares and closes.
+TEST_F(GiftScenario, AScriptedHeadlessRunCollectsAndSharesTheGift) {
+    // Where the buttons are, read from the same layout in this process.
+    std::map<std::string, engine::Vec2> at;
+    {
+        testing_support::TempDir scratch;
+        prepareSave(scratch.path());
+        HarnessOptions options;
+        options.dataDir = scratch.path();
+        GameHarness probe(options);
+        ASSERT_TRUE(probe.boot());
+        GameScene* scene = probe.reachMenu();
+        ASSERT_TRUE(scene);
+        auto pixel = [](const engine::Node& node) {
+            const engine::Size size = node.getContentSize();
+            return engine::Director::getInstance()->convertToUI(
+                node.convertToWorldSpace({0.5f * size.width, 0.5f * size.height}));
+        };
+        at["gift"] = pixel(*scene->getMainMenu()->getGiftButton());
+        ASSERT_TRUE(probe.stepUntil([] { return Gift::is_gift_ready(); }, 60 * 30));
+        scene->did_select_menu_gift();
+        probe.stepFrames(60);
+        GiftLayer* gift = scene->getGiftLayer();
+        ASSERT_TRUE(gift);
+        at["rich"] = pixel(*gift->getGetRichButton());
+        at["forward"] = pixel(*gift->getForwardButton());
+        at["share"] = pixel(*gift->getShareButton());
+        at["close"] = pixel(*gift->getCloseButton());
+    }
+    prepareSave(data.path());
+    const std::string out = data.path();
+    std::ofstream script(out + "gift.txt");
+    auto tap = [&](long frame, const std::string& what) {
+        script << frame << " tap " << at[what].x << " " << at[what].y << "\n";
+    };
+    tap(420, "gift");
+    tap(480, "rich");
+    tap(640, "forward");
+    tap(940, "share");
+    tap(1040, "close");
+    script << "1050 dump " << out << "end.json\n1051 quit\n";
+    script.close();
+
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + POSELING_EXECUTABLE +
+                                "' --headless --frames 1100 --seed 3 --clock " +
+                                std::to_string(long(kClock)) + " --world-time clock --data-dir '" + out +
+                                "' --script '" + out + "gift.txt' > '" + out + "log.txt' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(out + "log.txt");
+    const std::string dump = readFile(out + "end.json");
+    EXPECT_NE(dump.find("\"popups\":[]"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"gifts_count\":1"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"time_scale\":1"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"touch_enabled\":true"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("video has reached 1,000,000,"), std::string::npos) << dump;
+    // A first gift pays 200 to 230 coins on an empty balance.
+    const size_t coins = dump.find("\"coins\":");
+    ASSERT_NE(coins, std::string::npos) << dump;
+    const int paid = std::stoi(dump.substr(coins + 8));
+    EXPECT_GE(paid, 200);
+    EXPECT_LE(paid, 230);
+    const fs::path shares = fs::path(out) / "shares";
+    EXPECT_TRUE(fs::exists(shares / "snapshot_1.png"));
+    EXPECT_NE(readFile(shares / "snapshot_1.txt").find("Can you beat that?"), std::string::npos);
 }
 
 }  // namespace
