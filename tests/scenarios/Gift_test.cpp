@@ -7,13 +7,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "app/GameRunner.h"
+#include "engine/runtime/AppHost.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
@@ -277,6 +281,62 @@ TEST_F(GiftScenario, TheGameOverShareSendsTheScoreCard) {
     ASSERT_TRUE(card);
     EXPECT_EQ(testing_support::pixelAt(card.get(), 0, 0).a, 0);
     EXPECT_EQ(card->w, int(hub->getContentSize().width));
+}
+
+// The same in a desktop window (SDL's dummy video driver): both cards reach the host's shares.
+TEST_F(GiftScenario, BothCardsAreSharedFromAWindow) {
+    prepareSave(data.path());
+    RunnerOptions o;
+    o.dataDir = data.path();
+    o.contentDir = POSELING_TEST_CONTENT_DIR;
+    o.seed = 5;
+    o.clock = kClock;
+    o.worldTime = "clock";
+    GameRunner runner(o);
+    std::string error;
+    ASSERT_TRUE(runner.boot(error)) << error;
+    ASSERT_FALSE(runner.host().isHeadless());
+    auto until = [&](const std::function<bool()>& done, int frames) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            runner.host().runOneFrame();
+            // A window's frames keep no pace with the picture writer here; give it time.
+            engine::RenderTexture::waitForPendingSaves();
+        }
+        return done();
+    };
+    GameScene* scene = nullptr;
+    ASSERT_TRUE(until(
+        [&] {
+            engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+            if (!running) return false;
+            for (const auto& child : running->getChildren())
+                if (auto* found = dynamic_cast<GameScene*>(child.get())) scene = found;
+            return scene && !scene->getChildByTag(GameScene::kLoadingTag) &&
+                   SPWorldTime::getInstance()->getDidSyncAfterBackground() && Gift::is_gift_ready();
+        },
+        60 * 30));
+    scene->did_select_menu_gift();
+    GiftLayer* gift = scene->getGiftLayer();
+    ASSERT_TRUE(gift);
+    until([] { return false; }, 40);
+    gift->didSelectButtonGetRich();
+    ASSERT_TRUE(until([&] { return gift->getForwardButton()->isActive(); }, 240));
+    gift->on_video_forward();
+    ASSERT_TRUE(until([&] { return gift->getShareButton()->isActive(); }, 60 * 10));
+
+    const fs::path shares = fs::path(data.path()) / "shares";
+    scene->did_select_gift_share();
+    ASSERT_TRUE(until([&] { return touchesOn() && fs::exists(shares / "snapshot_1.txt"); }, 120));
+    EXPECT_NE(readFile(shares / "snapshot_1.txt").find("views! Can you beat that?"), std::string::npos);
+    scene->did_select_back_gift();
+    scene->share(SHARE_SCORE);
+    ASSERT_TRUE(until([&] { return touchesOn() && fs::exists(shares / "snapshot_2.txt"); }, 120));
+    EXPECT_EQ(readFile(shares / "snapshot_2.txt"), Game::getShareText());
+    for (const char* card : {"snapshot_1.png", "snapshot_2.png"}) {
+        auto image = testing_support::loadPng((shares / card).string());
+        ASSERT_TRUE(image) << card;
+        EXPECT_EQ(testing_support::pixelAt(image.get(), 0, 0).a, 0) << card;
+    }
 }
 
 // The executable from a prepared save, as automation drives it: the script waits for the gift
