@@ -20,14 +20,14 @@
 
 namespace {
 
-struct LayerSpec {
+struct LayerPlace {
     float ratio;
     float x;       // of the layer's width
     float y;       // of the layer's height
     float height;  // of the film's height
 };
 // Back to front; the front layers move faster than the camera.
-constexpr std::array<LayerSpec, ParallaxBackground::kLayerCount> kLayers{{
+constexpr std::array<LayerPlace, ParallaxBackground::kLayerCount> kLayers{{
     {0.3f, 0.6f, 0.495f, 0.17f},
     {0.5f, 0.46f, 0.48f, 0.224f},
     {0.6f, 0.8f, 0.44f, 0.3f},
