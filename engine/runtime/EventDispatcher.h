@@ -5,6 +5,8 @@
 // the listeners behind it. Listeners bound to a node go when the node is cleaned up, and are
 // skipped while the node is paused, invisible or not in the running scene.
 
+#include <functional>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,8 +41,17 @@ class EventDispatcher {
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
+    // Input events handed in so far (delivered or not): the Director redraws after input.
+    uint64_t getDispatchCount() const { return dispatchCount_; }
+
+    // Sees every touch (not cancels) and key handed in, before any listener does; the
+    // runner's session recorder uses it.
+    enum class TouchInput { Began, Moved, Ended };
+    std::function<void(TouchInput phase, int id, const Vec2& location)> onTouchInput;
+    std::function<void(KeyCode key, bool pressed)> onKeyInput;
 
   private:
+    uint64_t dispatchCount_ = 0;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

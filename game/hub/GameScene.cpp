@@ -40,6 +40,7 @@
 #include "game/world/Gameplay.h"
 #include "game/world/ParallaxBackground.h"
 #include "game/world/Player.h"
+#include "platform/AdManager.h"
 #include "platform/PlatformManager.h"
 #include "platform/Plugins.h"
 #include "sp/SPButton.h"
@@ -82,6 +83,7 @@ bool GameScene::init() {
 
 void GameScene::registerDelegates() {
     ShopManager::getInstance()->setDelegate(this);
+    platform::AdManager::getInstance()->setDelegate(this);
     platform::Plugins::gameServices().setListener(this);
     listening = true;
 }
@@ -91,6 +93,8 @@ void GameScene::releaseDelegates() {
     listening = false;
     auto shop = ShopManager::getInstance();
     if (shop->getDelegate() == this) shop->setDelegate(nullptr);
+    auto ads = platform::AdManager::getInstance();
+    if (ads->getDelegate() == this) ads->setDelegate(nullptr);
     auto& services = platform::Plugins::gameServices();
     if (services.getListener() == this) services.setListener(nullptr);
 }
@@ -215,18 +219,19 @@ void GameScene::gameplay_gameover(int score) {
     auto game = Game::getInstance();
     game->setGameoverCount(game->getGameoverCount() + 1);
 
-    const bool videoAvailable = false;
+    auto ads = platform::AdManager::getInstance();
+    ads->fetch_VideoAd(platform::WVT_GAMEOVER);
+    const bool videoAvailable = ads->is_available_VideoAd();
     const int x = randomInt(0, 100);
     gameOver->getFacebookButton()->setVisible(x >= kFacebookFrom);
     gameOver->getTwitterButton()->setVisible(x < kFacebookFrom);
     gameOver->getVideoButton()->setVisible(videoAvailable);
+    paceFullScreenAd();
 
     if (Game::getScore(DISCIPLINE_MAIN) > 0)
         platform::Plugins::gameServices().submitScore(kLeaderboard, Game::getScore(DISCIPLINE_MAIN));
 
-    bool unlockReached = false;
-    runUnlockStep(score, unlockReached);
-    gameOver->animateOnEnter(unlockReached);
+    gameOver->animateOnEnter(runUnlockStep(score));
 
     const int session = Game::getSession();
     if (session <= kAnalyticsSessions)
@@ -235,13 +240,26 @@ void GameScene::gameplay_gameover(int score) {
     sendAnalitycsOnGameOver();
 }
 
-void GameScene::runUnlockStep(int score, bool& unlockReached) {
+void GameScene::paceFullScreenAd() {
+    auto ads = platform::AdManager::getInstance();
+    const int sinceLast = ++ads->gameOverCount;
+    if (sinceLast <= 2) return;
+    ads->fetch_InterstitialAd();
+    // The third game over only loads it: the first one shows at the fourth with a score.
+    if (sinceLast == 3 || gameplay->getScore() <= 0) return;
+    runAction(Sequence::create({DelayTime::create(kFullScreenAdDelay), CallFunc::create([] {
+                                    platform::AdManager::getInstance()->show_InterstitialAd();
+                                })}));
+    ads->gameOverCount = 0;
+    ads->videoGameOverCount = 0;
+}
+
+bool GameScene::runUnlockStep(int score) {
     GAME_OBJECT_TYPE next{};
-    if (!CheckPoints::next_unlockable(next)) return;
+    if (!CheckPoints::next_unlockable(next)) return false;
     CheckPoints::StepResult step = CheckPoints::run_step(score, next);
-    unlockReached = step.reached;
     PoselingUnlockBar* bar = gameOver->getUnlockBar();
-    if (!bar) return;
+    if (!bar) return step.reached;
     const bool complete = step.data->percent() >= 100;
     auto data = std::make_shared<std::unique_ptr<CheckPointsData>>(std::move(step.data));
     runAction(Sequence::create({DelayTime::create(kUnlockBarDelay), CallFunc::create([bar, data, complete] {
@@ -251,6 +269,7 @@ void GameScene::runUnlockStep(int score, bool& unlockReached) {
                                         SoundDirector::playSound(SND_BAR_FILL_COMPLETE);
                                     });
                                 })}));
+    return step.reached;
 }
 
 void GameScene::GAME_OBJECT_TYPE_selected_didchange(GAME_OBJECT_TYPE type) {
@@ -363,6 +382,11 @@ void GameScene::did_select_back_gift() {
     Director::getInstance()->getScheduler().setTimeScale(1.f);
 }
 
+void GameScene::windowDidLoseFocus() {
+    if (!gameplay || !gameplay->getStarted() || gameplay->getOver() || pauseLayer) return;
+    did_select_pause();
+}
+
 void GameScene::onBackKey() {
     if (getChildByTag(kLoadingTag)) return;
     if (exitLayer) {
@@ -404,7 +428,29 @@ void GameScene::did_select_gameover_twitter() {
     System::openURL(Game::getInstance()->getPublisherSettings().twitterPageUrl);
 }
 
-void GameScene::did_select_gameover_video() {}
+void GameScene::did_select_gameover_video() {
+    platform::AdManager::getInstance()->show_VideoAd(platform::WVT_GAMEOVER);
+}
+
+void GameScene::ad_video_didchange_state(platform::WATCH_VIDEO_TYPE purpose,
+                                         platform::WATCH_VIDEO_STATE state) {
+    if (state != platform::WVS_COMPLETED) return;
+    auto ads = platform::AdManager::getInstance();
+    ads->gameOverCount = 0;
+    ads->videoGameOverCount = 0;
+    ads->videoShowCount = 0;
+    if (purpose != platform::WVT_GAMEOVER) return;
+
+    platform::Plugins::analytics().logEvent("VIDEO_ADS", "COMPLETED", "GAMEOVER", 0);
+    SoundDirector::playSound(SND_COINS_REWARD);
+    Game::addCoins(kVideoReward);
+    hud->refresh_coins(kVideoCoinsRefreshDelay);
+    SPButton* video = gameOver->getVideoButton();
+    hud->flyCoins(video->getPosition(), kVideoFlyingCoins, false, nullptr, gameOver, 0.f);
+    video->setActive(false);
+    video->runAction(
+        Sequence::create({DelayTime::create(0.25f), ScaleTo::create(0.15f, 0.f), Hide::create()}));
+}
 
 void GameScene::did_select_gameover_share() {
     share(SHARE_SCORE);

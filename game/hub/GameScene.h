@@ -2,7 +2,7 @@
 // The one scene of the game: the play layer, the menu, the HUD, the coin counter and the
 // hidden game-over layer, plus the shop, the gift and the pop-ups on demand. It serves one
 // run: a restart fades to a fresh scene. It is the play layer's delegate, the shop manager's
-// delegate and the game-services listener, and reacts to the back key.
+// and the ad manager's delegate and the game-services listener, and reacts to the back key.
 //
 // Delegate registrations point at the newest scene: createScene registers it, entering
 // registers it again, leaving or dying clears only a registration that is still its own.
@@ -10,11 +10,13 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/runtime/WindowFocusListener.h"
 #include "engine/scene/Layer.h"
 #include "game/screens/ExitType.h"
 #include "game/share/ShareType.h"
 #include "game/shop/ShopManagerDelegate.h"
 #include "game/world/GameplayDelegate.h"
+#include "platform/AdManager.h"
 #include "platform/GameServicesPlugin.h"
 
 namespace engine {
@@ -35,7 +37,9 @@ class TutorialLayer;
 class GameScene : public engine::Layer,
                   public GameplayDelegate,
                   public ShopManagerDelegate,
-                  public platform::GameServicesListener {
+                  public platform::AdManagerDelegate,
+                  public platform::GameServicesListener,
+                  public engine::WindowFocusListener {
   public:
     static constexpr int kLoadingTag = 30;
     static constexpr int kGameOverZ = 1;
@@ -53,6 +57,10 @@ class GameScene : public engine::Layer,
     static constexpr float kSpotlightDelay = 0.4f;
     static constexpr float kFullScreenAdDelay = 0.75f;
     static constexpr float kUnlockBarDelay = 0.35f;
+    // A completed game-over video pays this and flies this many coins.
+    static constexpr int kVideoReward = 35;
+    static constexpr int kVideoFlyingCoins = 15;
+    static constexpr float kVideoCoinsRefreshDelay = 1.25f;
     static constexpr const char* kLeaderboard = "poseling_highscore";
 
     // A physics scene holding a prepared GameScene.
@@ -81,7 +89,8 @@ class GameScene : public engine::Layer,
     void did_select_gameover_restart();
     void showExitLayer(exit_type kind);
     void onExitLayerSelectedNo();
-    // The shop and the gift pop-up; they arrive with their screens.
+    // The shop and the gift pop-up; they arrive with their screens. Until the gift pop-up
+    // lands, the gift button collects a ready gift at once.
     void did_select_menu_shop();
     void did_select_back_shop();
     void did_select_menu_gift();
@@ -93,6 +102,8 @@ class GameScene : public engine::Layer,
     void did_select_gameover_facebook();
     void did_select_gameover_twitter();
     void did_select_gameover_video();
+    void ad_video_didchange_state(platform::WATCH_VIDEO_TYPE purpose,
+                                  platform::WATCH_VIDEO_STATE state) override;
     void did_select_gameover_share();
     void did_select_gift_share();
     // Touches stay off from here until the host reports the share sheet closed.
@@ -103,6 +114,8 @@ class GameScene : public engine::Layer,
 
     // The Android back key.
     void onBackKey();
+    // A run in progress pauses as the HUD's pause button would and waits for resume.
+    void windowDidLoseFocus() override;
 
     Gameplay* getGameplay() const { return gameplay; }
     MainMenu* getMainMenu() const { return mainMenu; }
@@ -122,7 +135,9 @@ class GameScene : public engine::Layer,
   private:
     void registerDelegates();
     void releaseDelegates();
-    void runUnlockStep(int score, bool& unlockReached);
+    // The checkpoint step for the next locked character, if any; true when it unlocked it.
+    bool runUnlockStep(int score);
+    void paceFullScreenAd();
     void shareCard(share_type kind);
 
     // Children of this layer (none while not shown); not owned here.

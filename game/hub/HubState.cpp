@@ -10,6 +10,7 @@
 #include "game/progress/GiftLayer.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/MainMenu.h"
+#include "platform/AdManager.h"
 #include "sp/SPButton.h"
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
@@ -80,6 +81,17 @@ void writeCheckpoint(Writer& w) {
     w.EndObject();
 }
 
+void writeAds(Writer& w) {
+    auto ads = platform::AdManager::getInstance();
+    w.Key("ads");
+    w.StartObject();
+    w.Key("since_full_screen");
+    w.Int(ads->gameOverCount);
+    w.Key("full_screen_shown");
+    w.Int(ads->getInterstitialShowCount());
+    w.EndObject();
+}
+
 void writePopups(const GameScene* hub, Writer& w) {
     w.Key("popups");
     w.StartArray();
@@ -140,6 +152,7 @@ void writeHubState(const GameScene* hub, Writer& w) {
     writeMenu(hub ? hub->getMainMenu() : nullptr, w);
     writeGameOver(hub ? hub->getGameOver() : nullptr, w);
     writeCheckpoint(w);
+    writeAds(w);
     writePopups(hub, w);
     writeGiftPopup(hub, w);
     writeShare(hub, w);

@@ -7,13 +7,17 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/storage/FileUtils.h"
+#include "platform/desktop/LeaderboardOverlay.h"
 
 namespace platform {
 
 DesktopGameServices::DesktopGameServices() : alive_(std::make_shared<DesktopGameServices*>(this)) {}
 DesktopGameServices::~DesktopGameServices() = default;
 
-void DesktopGameServices::init() {}
+void DesktopGameServices::init() {
+    // The board file is written only here, so its temporaries are leftovers of a crash.
+    engine::FileUtils::removeAtomicWriteLeftovers(filePath());
+}
 
 std::string DesktopGameServices::filePath() const {
     return engine::FileUtils::getInstance().getWritablePath() + kFileName;
@@ -73,6 +77,7 @@ void DesktopGameServices::showAllLeaderboards() {
     auto boards = readBoards();
     if (boards.empty()) engine::log("leaderboards: no scores yet");
     for (const auto& [name, value] : boards) engine::log("leaderboard %s: best %ld", name.c_str(), value);
+    LeaderboardOverlay::showOnRunningScene(boards);
 }
 
 }  // namespace platform

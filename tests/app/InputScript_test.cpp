@@ -53,12 +53,35 @@ TEST(InputScriptTest, MalformedLinesAreRejectedWithTheirLineNumber) {
         {"x tap 1 2", "line 1"},   {"-1 tap 1 2", "line 1"},   {"1 tap 1", "line 1"},
         {"1 tap 1 two", "line 1"}, {"# ok\n2 jump", "line 2"}, {"1 key home", "line 1"},
         {"1 quit now", "line 1"},  {"1 screenshot", "line 1"}, {"1", "line 1"},
+        {"1 ad", "line 1"},        {"1 ad dance", "line 1"},   {"1 ad show-video now", "line 1"},
+        {"1 share", "line 1"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.needle), std::string::npos) << c.text << " -> " << error;
     }
+}
+
+TEST(InputScriptTest, ReadsTheAdAndShareCommands) {
+    using A = ScriptCommand::AdAction;
+    std::string error;
+    auto script = InputScript::parse(
+        "1 ad fetch-video\n2 ad show-video\n3 ad interstitial\n4 ad banner-on\n5 ad banner-off\n"
+        "6 share /tmp/card.png My  best: 42\n7 share /tmp/card.png\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->commands();
+    ASSERT_EQ(c.size(), 7u);
+    const A actions[] = {A::FetchVideo, A::ShowVideo, A::Interstitial, A::BannerOn, A::BannerOff};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(c[i].kind, K::Ad);
+        EXPECT_EQ(c[i].ad, actions[i]) << i;
+    }
+    EXPECT_EQ(c[5].kind, K::Share);
+    EXPECT_EQ(c[5].path, "/tmp/card.png");
+    EXPECT_EQ(c[5].text, "My best: 42");
+    EXPECT_EQ(c[6].text, "");
 }
 
 TEST(InputScriptTest, MissingFileIsAnError) {

@@ -1,2 +1,4 @@
 set(FILES main.cpp SPEncryption_test.cpp SPUserDefault_test.cpp SPFileModel_test.cpp)
 list(APPEND FILES SPButton_test.cpp)
+list(APPEND FILES SPDateHeader_test.cpp SPTimers_test.cpp SPWorldTimeRequest_test.cpp SPWorldTime_test.cpp
+  ../engine/net/LoopbackServer.cpp)

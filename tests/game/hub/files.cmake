@@ -1,1 +1,1 @@
-set(FILES main.cpp Game_test.cpp PlayerState_test.cpp)
+set(FILES main.cpp Game_test.cpp PlayerState_test.cpp GameScene_test.cpp)
