@@ -14,6 +14,7 @@
 #include <random>
 
 #include "app/GameApplication.h"
+#include "app/autoplay/Autoplayer.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
 #include "app/StateDump.h"
@@ -56,6 +57,7 @@ constexpr const char* kLockFile = "poseling-dash.lock";
 GameRunner::GameRunner(RunnerOptions options) : options_(std::move(options)) {}
 
 GameRunner::~GameRunner() {
+    autoplayer_.reset();
     if (Director* director = Director::getInstanceIfAlive()) {
         director->getEventDispatcher().onTouchInput = nullptr;
         director->getEventDispatcher().onKeyInput = nullptr;
@@ -183,6 +185,9 @@ bool GameRunner::boot(std::string& error) {
         error = "the game did not launch";
         return false;
     }
+    if (options_.autoplay)
+        autoplayer_ = std::make_unique<autoplay::Autoplayer>(
+            *host_, autoplay::AutoplayOptions{.lateness = options_.autoplayLateness, .seed = options_.seed.value_or(1)});
     return true;
 }
 
@@ -396,6 +401,7 @@ void GameRunner::runAdCommand(ScriptCommand::AdAction action) {
 bool GameRunner::step() {
     runCommandsDue(frame());
     if (quit_) return false;
+    if (autoplayer_) autoplayer_->update(frame());
     long limit = options_.frameLimit();
     if (limit >= 0 && frame() >= limit) return false;
     return host_->runOneFrame();
@@ -414,6 +420,8 @@ int GameRunner::run() {
     const bool finished = finish();
     if (stats_)
         for (const std::string& line : stats_->lines()) std::printf("%s\n", line.c_str());
+    if (autoplayer_)
+        for (const std::string& line : autoplayer_->report().lines()) std::printf("%s\n", line.c_str());
     return finished ? exitCode_ : 1;
 }
 
@@ -436,6 +444,8 @@ std::string GameRunner::dumpState() {
     std::string dump = StateDump::write(frame());
     const size_t close = dump.rfind('}');
     if (stats_ && close != std::string::npos) dump.insert(close, ",\"stats\":" + stats_->json());
+    if (autoplayer_ && close != std::string::npos)
+        dump.insert(dump.rfind('}'), ",\"autoplay\":" + autoplayer_->report().json());
     return dump;
 }
 

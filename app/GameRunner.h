@@ -15,6 +15,9 @@
 #include "engine/runtime/AppHost.h"
 
 class GameApplication;
+namespace autoplay {
+class Autoplayer;
+}
 namespace engine {
 class FileLock;
 }
@@ -53,6 +56,9 @@ class GameRunner {
     // boot() failed because another copy holds the writable folder (`error` is kAlreadyRunning).
     bool anotherCopyRunning() const { return anotherCopyRunning_; }
 
+    // The bot, when --autoplay asked for it.
+    const autoplay::Autoplayer* autoplayer() const { return autoplayer_.get(); }
+
     // The state of the game as a JSON object.
     std::string dumpState();
     [[nodiscard]] bool writeDump(const std::string& path);
@@ -89,4 +95,5 @@ class GameRunner {
     bool inCommand_ = false;  // script input is recorded as written, not as dispatched
     std::string replayCopy_;  // the fresh copy a replay runs on; removed at the end
     std::unique_ptr<FrameStats> stats_;
+    std::unique_ptr<autoplay::Autoplayer> autoplayer_;
 };

@@ -25,7 +25,7 @@ const char* RunnerOptions::usage() {
     return "usage: poseling-dash [--headless] [--size WxH] [--data-dir DIR] [--content-dir DIR] [--seed N]\n"
            "                     [--clock T] [--frames N] [--script FILE] [--screenshot PATH] [--dump-state "
            "PATH]\n"
-           "                     [--record DIR] [--replay DIR] [--stats]\n"
+           "                     [--record DIR] [--replay DIR] [--stats] [--autoplay] [--autoplay-lateness N]\n"
            "                     [--world-time clock|offline|URL] [--network on|off] [--ads fill|none]";
 }
 
@@ -41,9 +41,14 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.stats = true;
             continue;
         }
+        if (flag == "--autoplay") {
+            o.autoplay = true;
+            continue;
+        }
         static const char* const kValueFlags[] = {
             "--size",   "--data-dir",   "--content-dir", "--seed",    "--clock",  "--frames", "--script",
-            "--screenshot", "--dump-state", "--record", "--replay", "--network", "--ads", "--world-time"};
+            "--screenshot", "--dump-state", "--record", "--replay", "--network", "--ads", "--world-time",
+            "--autoplay-lateness"};
         bool known = false;
         for (const char* f : kValueFlags) known = known || flag == f;
         if (!known) {
@@ -93,6 +98,10 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
         } else if (flag == "--network") {
             ok = value == "on" || value == "off";
             o.network = value == "on";
+        } else if (flag == "--autoplay-lateness") {
+            ok = parseWhole(value, o.autoplayLateness) && o.autoplayLateness >= 0 &&
+                 o.autoplayLateness <= RunnerOptions::kMaxLateness;
+            o.autoplay = true;
         } else if (flag == "--ads") {
             ok = value == "fill" || value == "none";
             o.adsFill = value == "fill";

@@ -23,6 +23,9 @@ struct RunnerOptions {
     std::string recordDir;  // keep the session there for a replay
     std::string replayDir;  // replay the session kept there (headless)
     bool stats = false;     // frame statistics at exit and in the dump
+    bool autoplay = false;  // the bot plays, through a player's input
+    int autoplayLateness = 0;  // its taps in a run land 0 to this many frames late
+    static constexpr int kMaxLateness = 60;
     // Where the world clock is read: "clock" (the device clock, answered through the same
     // response path), "offline" (every request fails), or an http(s) URL for both endpoints.
     // Empty: "clock" headless, the built-in endpoints in a window.

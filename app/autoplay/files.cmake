@@ -1,0 +1,2 @@
+set(FILES PlayScene.cpp PlayerMotion.cpp TapPlanner.cpp SceneReader.cpp ScreenReader.cpp AutoplayReport.cpp
+  Autoplayer.cpp)
