@@ -14,10 +14,10 @@
 #include <random>
 
 #include "app/GameApplication.h"
-#include "app/autoplay/Autoplayer.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
 #include "app/StateDump.h"
+#include "app/autoplay/Autoplayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -187,7 +187,9 @@ bool GameRunner::boot(std::string& error) {
     }
     if (options_.autoplay)
         autoplayer_ = std::make_unique<autoplay::Autoplayer>(
-            *host_, autoplay::AutoplayOptions{.lateness = options_.autoplayLateness, .seed = options_.seed.value_or(1)});
+            *host_, autoplay::AutoplayOptions{.lateness = options_.autoplayLateness,
+                                              .runLimit = options_.autoplayRunLimit,
+                                              .seed = options_.seed.value_or(1)});
     return true;
 }
 

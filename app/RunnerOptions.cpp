@@ -25,7 +25,9 @@ const char* RunnerOptions::usage() {
     return "usage: poseling-dash [--headless] [--size WxH] [--data-dir DIR] [--content-dir DIR] [--seed N]\n"
            "                     [--clock T] [--frames N] [--script FILE] [--screenshot PATH] [--dump-state "
            "PATH]\n"
-           "                     [--record DIR] [--replay DIR] [--stats] [--autoplay] [--autoplay-lateness N]\n"
+           "                     [--record DIR] [--replay DIR] [--stats] [--autoplay] [--autoplay-lateness "
+           "N]\n"
+           "                     [--autoplay-run-limit FRAMES]\n"
            "                     [--world-time clock|offline|URL] [--network on|off] [--ads fill|none]";
 }
 
@@ -45,10 +47,22 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.autoplay = true;
             continue;
         }
-        static const char* const kValueFlags[] = {
-            "--size",   "--data-dir",   "--content-dir", "--seed",    "--clock",  "--frames", "--script",
-            "--screenshot", "--dump-state", "--record", "--replay", "--network", "--ads", "--world-time",
-            "--autoplay-lateness"};
+        static const char* const kValueFlags[] = {"--size",
+                                                  "--data-dir",
+                                                  "--content-dir",
+                                                  "--seed",
+                                                  "--clock",
+                                                  "--frames",
+                                                  "--script",
+                                                  "--screenshot",
+                                                  "--dump-state",
+                                                  "--record",
+                                                  "--replay",
+                                                  "--network",
+                                                  "--ads",
+                                                  "--world-time",
+                                                  "--autoplay-lateness",
+                                                  "--autoplay-run-limit"};
         bool known = false;
         for (const char* f : kValueFlags) known = known || flag == f;
         if (!known) {
@@ -101,6 +115,9 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
         } else if (flag == "--autoplay-lateness") {
             ok = parseWhole(value, o.autoplayLateness) && o.autoplayLateness >= 0 &&
                  o.autoplayLateness <= RunnerOptions::kMaxLateness;
+            o.autoplay = true;
+        } else if (flag == "--autoplay-run-limit") {
+            ok = parseWhole(value, o.autoplayRunLimit) && o.autoplayRunLimit >= 0;
             o.autoplay = true;
         } else if (flag == "--ads") {
             ok = value == "fill" || value == "none";

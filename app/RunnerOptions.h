@@ -20,12 +20,15 @@ struct RunnerOptions {
     std::string scriptFile;
     std::string screenshotFile;
     std::string dumpStateFile;
-    std::string recordDir;  // keep the session there for a replay
-    std::string replayDir;  // replay the session kept there (headless)
-    bool stats = false;     // frame statistics at exit and in the dump
-    bool autoplay = false;  // the bot plays, through a player's input
+    std::string recordDir;     // keep the session there for a replay
+    std::string replayDir;     // replay the session kept there (headless)
+    bool stats = false;        // frame statistics at exit and in the dump
+    bool autoplay = false;     // the bot plays, through a player's input
     int autoplayLateness = 0;  // its taps in a run land 0 to this many frames late
     static constexpr int kMaxLateness = 60;
+    // After this many frames of a run the bot stops tapping and lets the run end (0: never),
+    // so a long session goes round the screens more often.
+    long autoplayRunLimit = 0;
     // Where the world clock is read: "clock" (the device clock, answered through the same
     // response path), "offline" (every request fails), or an http(s) URL for both endpoints.
     // Empty: "clock" headless, the built-in endpoints in a window.

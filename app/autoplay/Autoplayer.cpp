@@ -77,6 +77,7 @@ void Autoplayer::update(long frame) {
     if (now != screen_) {
         if (now == Screen::Playing && screen_ == Screen::Menu) {
             coinsAtStart_ = Game::getCoins();
+            runStart_ = frame;
             lastLanding_ = frame - 1;  // the tap that started the run turned the player
         }
         screen_ = now;
@@ -89,7 +90,8 @@ void Autoplayer::update(long frame) {
         case Screen::Overlay:
             break;
         case Screen::Exit:
-            if (hub && hub->getExitLayer()) press(frame, ScreenReader::buttonPlace(hub->getExitLayer()->getNoButton()));
+            if (hub && hub->getExitLayer())
+                press(frame, ScreenReader::buttonPlace(hub->getExitLayer()->getNoButton()));
             break;
         case Screen::Tutorial:
             if (frame - screenSince_ < kSettle || !hub) break;
@@ -135,6 +137,7 @@ void Autoplayer::play(long frame, const Gameplay& gameplay) {
         }
     }
     if (frame - lastLanding_ < options_.minGap) return;
+    if (options_.runLimit > 0 && frame - runStart_ > options_.runLimit) return;
     const Plan plan = planner_.plan(SceneReader::read(gameplay));
     if (plan.tapIn != 0) return;
     const int late = options_.lateness > 0 ? random_.randomInt(0, options_.lateness) : 0;

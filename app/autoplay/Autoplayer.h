@@ -23,7 +23,8 @@ namespace autoplay {
 
 struct AutoplayOptions {
     int lateness = 0;
-    int minGap = 8;  // frames between two taps of a run
+    int minGap = 8;     // frames between two taps of a run
+    long runLimit = 0;  // frames of a run after which the bot stops tapping (0: never)
     uint64_t seed = 1;
 };
 
@@ -58,8 +59,9 @@ class Autoplayer {
     // A run's tap on its way (sent, not landed yet) and the last one that landed.
     long pendingTapAt_ = -1;
     long lastLanding_ = -1000;
-    const Gameplay* runSeen_ = nullptr;      // the play layer whose run is under way
-    const Gameplay* runCounted_ = nullptr;   // the last play layer whose result is kept
+    long runStart_ = 0;
+    const Gameplay* runSeen_ = nullptr;     // the play layer whose run is under way
+    const Gameplay* runCounted_ = nullptr;  // the last play layer whose result is kept
     int coinsAtStart_ = 0;
     long backgroundUntil_ = -1;
     // Errands of the current visit to a screen.

@@ -29,7 +29,9 @@ struct Bounds {
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     void add(float x, float y);
     void add(const Bounds& other);
-    bool overlaps(const Bounds& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
+    bool overlaps(const Bounds& o) const {
+        return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+    }
     Bounds moved(float dx, float dy) const { return {minX + dx, minY + dy, maxX + dx, maxY + dy}; }
     bool empty() const { return minX > maxX; }
 };

@@ -70,7 +70,8 @@ Screen ScreenReader::current() const {
     if (auto* host = dynamic_cast<const platform::DesktopHost*>(&platform::NativeHelper::host()))
         if (host->overlay() != platform::DesktopOverlay::None) return Screen::Overlay;
     GameScene* scene = hub();
-    if (!scene || scene->getRestarting() || scene->getChildByTag(GameScene::kLoadingTag)) return Screen::Starting;
+    if (!scene || scene->getRestarting() || scene->getChildByTag(GameScene::kLoadingTag))
+        return Screen::Starting;
     if (scene->getExitLayer()) return Screen::Exit;
     if (scene->getTutorialLayer()) return Screen::Tutorial;
     if (scene->getPauseLayer()) return Screen::Paused;
@@ -89,7 +90,8 @@ std::optional<engine::Vec2> ScreenReader::nodePlace(const engine::Node* node) {
     const engine::Vec2 world = node->convertToWorldSpace({0.5f * size.width, 0.5f * size.height});
     const engine::Vec2 pixel = engine::Director::getInstance()->convertToUI(world);
     const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-    if (pixel.x < 0.f || pixel.y < 0.f || pixel.x > frame.width || pixel.y > frame.height) return std::nullopt;
+    if (pixel.x < 0.f || pixel.y < 0.f || pixel.x > frame.width || pixel.y > frame.height)
+        return std::nullopt;
     return pixel;
 }
 

@@ -17,9 +17,9 @@ class Gameplay;
 namespace autoplay {
 
 enum class Screen {
-    Starting,      // the splash, the loading cover or a fade between scenes
-    Overlay,       // the host's full-screen ad over everything
-    Exit,          // the quit question
+    Starting,  // the splash, the loading cover or a fade between scenes
+    Overlay,   // the host's full-screen ad over everything
+    Exit,      // the quit question
     Tutorial,
     Menu,
     Playing,

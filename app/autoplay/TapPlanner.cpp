@@ -14,7 +14,7 @@ namespace {
 constexpr float kCrash = -1e6f;
 constexpr float kCrashFrame = 1e4f;  // a later crash is a lesser evil
 constexpr float kFilm = 100.f;
-constexpr float kCoin = 25.f;
+constexpr float kCoin = 60.f;
 constexpr float kEnergy = 60.f;
 constexpr float kTapCost = 4.f;
 
@@ -35,7 +35,9 @@ bool touches(const CarriedBody& body, const b2Transform& pose, const Thing& thin
     return false;
 }
 
-Bounds around(engine::Vec2 p, float reach) { return {p.x - reach, p.y - reach, p.x + reach, p.y + reach}; }
+Bounds around(engine::Vec2 p, float reach) {
+    return {p.x - reach, p.y - reach, p.x + reach, p.y + reach};
+}
 
 // How much room the pose at the horizon leaves: near the middle, not too high on the view
 // (the view then climbs faster than the player), not at the bottom, heading up.
@@ -124,7 +126,8 @@ struct Simulation {
 std::vector<int> nearThings(const PlayScene& scene, int horizon) {
     // Farther than the player can go within the horizon is out of reach, even in speed mode.
     const float travel = (0.0014f + 0.0035f) * scene.containerHeight * static_cast<float>(horizon);
-    const Bounds reach = around(scene.player.position, travel + std::max(scene.body.reach, scene.field.reach));
+    const Bounds reach =
+        around(scene.player.position, travel + std::max(scene.body.reach, scene.field.reach));
     std::vector<int> near;
     for (size_t i = 0; i < scene.things.size(); ++i)
         if (scene.things[i].bounds.overlaps(reach)) near.push_back(static_cast<int>(i));

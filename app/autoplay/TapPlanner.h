@@ -13,10 +13,10 @@
 namespace autoplay {
 
 struct PlanLimits {
-    int minGap = 8;        // frames between two taps
-    int lateness = 0;      // a tap lands 0 to this many frames after it is sent
-    int earliest = 0;      // frames from now before the next tap may be sent
-    int horizon = 66;      // frames looked ahead
+    int minGap = 8;    // frames between two taps
+    int lateness = 0;  // a tap lands 0 to this many frames after it is sent
+    int earliest = 0;  // frames from now before the next tap may be sent
+    int horizon = 66;  // frames looked ahead
 };
 
 struct Plan {

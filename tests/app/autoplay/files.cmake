@@ -1,0 +1,1 @@
+set(FILES main.cpp TapPlanner_test.cpp PlayerMotion_test.cpp AutoplayReport_test.cpp)
