@@ -27,6 +27,7 @@ constexpr long kPressGap = 20;
 // The game-over buttons grow in over about three seconds.
 constexpr long kGameOverSettle = 200;
 constexpr long kAwayFrames = 45;
+constexpr long kVideoWait = 240;
 constexpr long kPauseFrames = 40;
 constexpr int kCharacterPrice = 200;
 
@@ -192,12 +193,15 @@ void Autoplayer::gameOver(long frame) {
     GameOver* over = hub ? hub->getGameOver() : nullptr;
     if (!over) return;
     const size_t runs = report_.runs().size();
+    // The video comes in a little after the game over; a player waits for it a while.
     if (runs % 3 == 1 && !videoAsked_) {
-        videoAsked_ = true;
         if (press(frame, ScreenReader::buttonPlace(over->getVideoButton()))) {
+            videoAsked_ = true;
             report_.count("video");
             return;
         }
+        if (frame - screenSince_ < kGameOverSettle + kVideoWait) return;
+        videoAsked_ = true;
     }
     if (runs % 4 == 2 && !shared_) {
         shared_ = true;

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The soak: the bot plays MINUTES of game time (default 60, 216,000 frames) at 1080 x 1920 on
+# the AddressSanitizer + LeakSanitizer build, round every screen, on a fresh data folder.
+# Fails on a sanitizer report, a leak, an error line in the log, a screen never visited, or
+# resident memory that keeps growing (the last quarter's peak more than 10 % above the first
+# quarter's). Prints the figures either way.
+# Usage: scripts/soak.sh [MINUTES]   (env: BUILD_DIR, default build-san; SOAK_SEED, default 1)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+minutes="${1:-60}"
+case "$minutes" in '' | *[!0-9]*) echo "soak: MINUTES must be a whole number" >&2; exit 2 ;; esac
+build="${BUILD_DIR:-build-san}"
+bin="$build/poseling-dash"
+if [ ! -x "$bin" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOSELING_SANITIZE=ON >/dev/null &&
+    cmake --build "$build" -j "${JOBS:-6}" --target poseling-dash >/dev/null || { echo "soak: build failed" >&2; exit 1; }
+fi
+frames=$((minutes * 3600 + 120))  # the 2 s splash comes first
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+log="$work/log.txt"
+samples="$work/rss.txt"
+mkdir "$work/data"
+
+# A small quarantine: ASan's own store of freed blocks would otherwise look like growth.
+export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=32:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+start=$(date +%s)
+"$bin" --headless --size 1080x1920 --seed "${SOAK_SEED:-1}" --clock 1767225600 --data-dir "$work/data" \
+  --frames "$frames" --autoplay-lateness 3 --autoplay-run-limit 1800 --stats >"$log" 2>&1 &
+pid=$!
+while kill -0 "$pid" 2>/dev/null; do
+  awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null >>"$samples"
+  sleep 0.2
+done
+wait "$pid"
+status=$?
+elapsed=$(($(date +%s) - start))
+
+failed=0
+fail() { echo "soak: FAIL: $*"; failed=1; }
+[ "$status" -eq 0 ] || fail "exit status $status"
+if grep -qE 'Sanitizer|runtime error:' "$log"; then
+  fail "sanitizer report:"
+  grep -E -m 20 'ERROR: |SUMMARY: |runtime error:' "$log"
+fi
+errors=$(grep -viE 'Sanitizer|runtime error:' "$log" | grep -iE 'error|fatal|abort|assert|fail|crash' | grep -v '^autoplay:' || true)
+[ -z "$errors" ] || { fail "error lines in the log:"; echo "$errors" | head -20; }
+
+read -r first last peak count < <(awk '{ v[NR] = $1 } END {
+  q = int(NR / 4); if (q < 1) q = 1
+  f = 0; l = 0; p = 0
+  for (i = 1; i <= NR; i++) { if (v[i] > p) p = v[i]; if (i <= q && v[i] > f) f = v[i]; if (i > NR - q && v[i] > l) l = v[i] }
+  print f, l, p, NR }' "$samples")
+growth=$(awk -v f="$first" -v l="$last" 'BEGIN { if (f > 0) printf "%.1f", (l - f) * 100 / f; else print "n/a" }')
+if [ "$count" -lt 20 ]; then
+  echo "soak: note: too short to judge memory growth ($count samples)"
+elif awk -v f="$first" -v l="$last" 'BEGIN { exit !(l > f * 1.10) }'; then
+  fail "resident memory grew by $growth %"
+fi
+
+screens=$(sed -n 's/^autoplay: screens visited \[\(.*\)\]$/\1/p' "$log")
+for screen in menu playing pause game_over shop gift ad share background; do
+  case " $screens " in
+    *" $screen "*) ;;
+    # Shorter soaks may not earn a character or wait out the first gift.
+    *) if [ "$minutes" -ge 10 ]; then fail "the bot never reached the $screen screen"; else echo "soak: note: no $screen screen in $minutes min"; fi ;;
+  esac
+done
+
+echo "soak: $minutes min of game time, $frames frames, in ${elapsed} s on $build"
+echo "soak: resident memory peak $((peak / 1024)) MiB; first quarter's peak $((first / 1024)) MiB, last quarter's $((last / 1024)) MiB ($growth %), $count samples"
+grep -E '^(stats|autoplay):' "$log" | sed 's/^/soak: /'
+if grep -q 'LeakSanitizer' "$log"; then echo "soak: leaks: reported"; else echo "soak: leaks: none reported"; fi
+if [ "$failed" -ne 0 ]; then
+  echo "soak: FAILED (log: last lines below)"
+  tail -n 20 "$log"
+  exit 1
+fi
+echo "soak: passed"
