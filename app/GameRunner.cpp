@@ -177,6 +177,7 @@ bool GameRunner::boot(std::string& error) {
             return;
         }
         runCommandsDue(static_cast<long>(frames));
+        if (autoplayer_) autoplayer_->update(static_cast<long>(frames));
         long limit = options_.frameLimit();
         if (limit >= 0 && static_cast<long>(frames) >= limit) host_->requestQuit();
     });

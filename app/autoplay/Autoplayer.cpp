@@ -180,7 +180,13 @@ void Autoplayer::menu(long frame) {
         report_.count("background");
         report_.visit("background");
         host_.enterBackground();
-        backgroundUntil_ = frame + kAwayFrames;
+        // A window's loop runs no frames while the game is away, so nothing would bring it
+        // back: there the bot switches away and back at once.
+        if (host_.isHeadless()) {
+            backgroundUntil_ = frame + kAwayFrames;
+        } else {
+            host_.enterForeground();
+        }
         return;
     }
     press(frame, playPoint());
