@@ -9,9 +9,12 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/Sequence.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/WindowFocusListener.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
@@ -91,26 +94,18 @@ void GameApplication::didFinishLaunchingSplashScreen() {
     SPTimers::getInstance()->set_timer_sync_world(Gift::kTimerKey);
     SPWorldTime::getInstance()->init();
 
+    // The sounds decode on a worker while the rest is prepared; they are ready below.
     SoundDirector::preload_sounds();
 
-    auto space = SpaceDirector::getInstance();
-    float physicsScale = Director::getInstance()->getContentScaleFactor();
-    switch (space->getDeviceSizeType()) {
-        case 1:
-            physicsScale *= 4.f;
-            break;
-        case 2:
-            physicsScale *= 2.f;
-            break;
-        default:
-            break;
-    }
+    // The body files are in the largest class's pixels; the director knows the factor.
+    const float physicsScale = SpaceDirector::getInstance()->getPhysicsParserPtmFactor();
     PhysicsShapeCache::getInstance()->addShapesWithFile("physics/camera_fields.plist", physicsScale);
     PhysicsShapeCache::getInstance()->addShapesWithFile("physics/chars.plist", physicsScale);
 
     preloadAssets();
 
     if (auto hub = hubSceneFactory_()) Director::getInstance()->replaceScene(hub);
+    AudioEngine::getInstance().finishPreloading();
     Game::addSession(1);
 }
 
@@ -131,6 +126,10 @@ void GameApplication::applicationDidEnterBackground() {
     SPWorldTime::getInstance()->application_become_not_active();
     // Nothing may be lost if the system ends the app while it is away.
     UserDefault::getInstance()->flush();
+}
+
+void GameApplication::applicationDidLoseFocus() {
+    if (Scene* scene = Director::getInstance()->getRunningScene()) notifyWindowFocusLost(*scene);
 }
 
 void GameApplication::applicationWillEnterForeground() {

@@ -26,6 +26,8 @@ class GameApplication : public engine::Application {
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Desktop only: the window lost focus or is being minimised; the running scene hears of it.
+    void applicationDidLoseFocus();
 
     void didFinishLaunchingSplashScreen();
     void preloadAssets();

@@ -1,7 +1,17 @@
 #include "app/GameRunner.h"
 
+#include <SDL.h>
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "app/GameApplication.h"
 #include "app/SoundDirector.h"
@@ -15,6 +25,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/storage/FileLock.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
@@ -22,6 +33,7 @@
 #include "game/world/PhysicsShapeCache.h"
 #include "platform/AdManager.h"
 #include "platform/NativeHelper.h"
+#include "platform/PlatformManager.h"
 #include "platform/desktop/DesktopHost.h"
 #include "sp/SPTimers.h"
 #include "sp/SPUserDefault.h"
@@ -38,11 +50,17 @@ constexpr const char* kWindowYKey = "window_y";
 constexpr const char* kWindowFullscreenKey = "window_fullscreen";
 // Every pack the build makes carries its manifest; its absence means there is no pack.
 constexpr const char* kPackMarker = "manifest.txt";
+constexpr const char* kLockFile = "poseling-dash.lock";
 }  // namespace
 
 GameRunner::GameRunner(RunnerOptions options) : options_(std::move(options)) {}
 
 GameRunner::~GameRunner() {
+    if (Director* director = Director::getInstanceIfAlive()) {
+        director->getEventDispatcher().onTouchInput = nullptr;
+        director->getEventDispatcher().onKeyInput = nullptr;
+        director->getEventDispatcher().onScrollInput = nullptr;
+    }
     if (host_ && !host_->isHeadless()) saveWindowPlacement();
     // Work still in flight calls back into the game: let it land while everything exists.
     TextureCache::getInstance().waitForAsyncDecodes();
@@ -67,9 +85,15 @@ GameRunner::~GameRunner() {
     UserDefault::destroyInstance();
     host_.reset();
     Clock::shared().setSource({});
+    folderLock_.reset();  // last: every store of the folder is written and closed
+    if (!replayCopy_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(replayCopy_, ec);
+    }
 }
 
 bool GameRunner::boot(std::string& error) {
+    if (!options_.replayDir.empty() && !prepareReplay(error)) return false;
     // Nobody listens to a headless run; an explicit driver in the environment still wins.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     FileUtils& files = FileUtils::getInstance();
@@ -80,6 +104,11 @@ bool GameRunner::boot(std::string& error) {
         return false;
     }
     files.setWritablePath(options_.dataDir.empty() ? FileUtils::defaultWritablePath() : options_.dataDir);
+    if (!lockWritableFolder(error)) return false;
+    if (!options_.recordDir.empty() && !startRecording(error)) return false;
+    if (options_.stats) stats_ = std::make_unique<FrameStats>();
+    // Holding the folder makes every temporary file in it a leftover of an interrupted write.
+    FileUtils::removeAtomicWriteLeftoversIn(files.getWritablePath());
 
     if (options_.seed) Random::shared().seed(*options_.seed);
     if (options_.clock) {
@@ -91,12 +120,12 @@ bool GameRunner::boot(std::string& error) {
         if (!script_) return false;
     }
 
-    configureWorldTime();
     auto desktopHost = std::make_unique<platform::DesktopHost>(
         platform::DesktopHostOptions{.network = options_.network, .adsFill = options_.adsFill});
     desktopHost_ = desktopHost.get();
     platform::NativeHelper::setHost(std::move(desktopHost));
 
+    configureWorldTime();
     app_ = startNativeApplication();
     app_->initGLContextAttrs();
 
@@ -107,15 +136,37 @@ bool GameRunner::boot(std::string& error) {
         hostOptions.width = options_.width;
         hostOptions.height = options_.height;
     }
+    if (!options_.headless) hostOptions.portraitAspect = rememberedPortraitAspect();
     host_ = std::make_unique<AppHost>(hostOptions);
     if (!host_->init()) {
         error = options_.headless ? "the headless renderer could not start" : "no window could be opened";
         return false;
     }
     if (!options_.headless) restoreWindowPlacement();
-    host_->setBackgroundCallback([this] { app_->applicationDidEnterBackground(); });
-    host_->setForegroundCallback([this] { app_->applicationWillEnterForeground(); });
+    if (recorder_) {
+        RecordedSession session;
+        session.seed = *options_.seed;
+        session.clock = *options_.clock;
+        const Size frame = Director::getInstance()->getFrameSize();
+        session.width = static_cast<int>(frame.width);
+        session.height = static_cast<int>(frame.height);
+        if (!recorder_->writeHeader(session)) {
+            error = "cannot record into " + options_.recordDir + ": the session file cannot be written";
+            return false;
+        }
+        watchInputForRecording();
+    }
+    host_->setBackgroundCallback([this] {
+        record("background");
+        app_->applicationDidEnterBackground();
+    });
+    host_->setForegroundCallback([this] {
+        record("foreground");
+        app_->applicationWillEnterForeground();
+    });
+    host_->setFocusLostCallback([this] { app_->applicationDidLoseFocus(); });
     host_->setFrameHook([this](uint64_t frames) {
+        if (stats_) stats_->sample(*Director::getInstance());
         if (clock_) clock_->advance(Director::kFrameTime);
         desktopHost_->update();
         if (host_->isHeadless()) return;  // step() runs the script when headless
@@ -129,6 +180,129 @@ bool GameRunner::boot(std::string& error) {
         return false;
     }
     return true;
+}
+
+bool GameRunner::lockWritableFolder(std::string& error) {
+    // Two copies on one folder would each write their own picture of it over the other's.
+    const std::string folder = FileUtils::getInstance().getWritablePath();
+    FileLock::Result result = FileLock::Result::Failed;
+    folderLock_ = FileLock::tryAcquire(folder + kLockFile, result);
+    if (result == FileLock::Result::HeldElsewhere) {
+        anotherCopyRunning_ = true;
+        error = kAlreadyRunning;
+        if (!options_.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Poseling Dash", kAlreadyRunning, nullptr);
+        return false;
+    }
+    // Without a lock (a folder that takes no lock file) the game still runs; it was logged.
+    return true;
+}
+
+bool GameRunner::prepareReplay(std::string& error) {
+    auto session = RecordedSession::read(options_.replayDir, error);
+    if (!session) return false;
+    std::string folder = options_.replayDir;
+    if (folder.back() != '/') folder.push_back('/');
+    // A fresh copy every time: the replay must not change what it replays.
+    std::error_code tempError;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(tempError);
+    if (tempError) temp = "/tmp";
+    std::string pattern = (temp / "poseling-replay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        error = "cannot make a folder for the replay: " + std::string(std::strerror(errno));
+        return false;
+    }
+    replayCopy_ = pattern;
+    std::error_code ec;
+    std::filesystem::copy(folder + RecordedSession::kDataFolder, replayCopy_,
+                          std::filesystem::copy_options::recursive, ec);
+    if (ec) {
+        error = "cannot copy the recorded data folder: " + ec.message();
+        return false;
+    }
+    options_.headless = true;
+    options_.dataDir = replayCopy_;
+    options_.seed = session->seed;
+    options_.clock = session->clock;
+    options_.width = session->width;
+    options_.height = session->height;
+    options_.sizeGiven = true;
+    if (!options_.frames && session->frames) options_.frames = session->frames;
+    options_.scriptFile = folder + RecordedSession::kInputFile;
+    return true;
+}
+
+bool GameRunner::startRecording(std::string& error) {
+    // A replay needs the seed and clock the session ran with; a recording picks them when the
+    // command line did not.
+    if (!options_.seed) options_.seed = std::random_device{}();
+    if (!options_.clock) options_.clock = std::floor(Clock::shared().now());
+    auto recorder = SessionRecorder::start(options_.recordDir, FileUtils::getInstance().getWritablePath(),
+                                           kLockFile, error);
+    if (!recorder) return false;
+    recorder_ = std::move(recorder);
+    return true;
+}
+
+void GameRunner::watchInputForRecording() {
+    EventDispatcher& dispatcher = Director::getInstance()->getEventDispatcher();
+    // Input from the window; script input is recorded as its command (see runCommand).
+    // Scripts name one finger, so other fingers are not kept.
+    dispatcher.onTouchInput = [this](EventDispatcher::TouchInput phase, int id, const Vec2& location) {
+        if (id != 0) return;
+        const Vec2 p = Director::getInstance()->convertToUI(location);
+        const char* name = phase == EventDispatcher::TouchInput::Began   ? "down"
+                           : phase == EventDispatcher::TouchInput::Moved ? "move"
+                                                                         : "up";
+        char line[96];
+        std::snprintf(line, sizeof line, "%s %.9g %.9g", name, p.x, p.y);
+        record(line);
+    };
+    dispatcher.onKeyInput = [this](KeyCode key, bool pressed) {
+        if (key == KeyCode::Back && pressed) record("key back");
+    };
+    // Script wheels turn up and down only; a sideways turn is not kept.
+    dispatcher.onScrollInput = [this](const engine::MouseScroll& scroll) {
+        if (scroll.delta.y == 0.f) return;
+        const Vec2 p = Director::getInstance()->convertToUI(scroll.location);
+        char line[96];
+        std::snprintf(line, sizeof line, "wheel %.9g %.9g %.9g", p.x, p.y, scroll.delta.y);
+        record(line);
+    };
+}
+
+void GameRunner::record(const std::string& command) {
+    if (recorder_ && !inCommand_) recorder_->record(frame(), command);
+}
+
+std::string GameRunner::commandText(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    char line[96];
+    const char* point = c.kind == K::Tap    ? "tap"
+                        : c.kind == K::Down ? "down"
+                        : c.kind == K::Move ? "move"
+                        : c.kind == K::Up   ? "up"
+                                            : nullptr;
+    if (point) {
+        std::snprintf(line, sizeof line, "%s %.9g %.9g", point, c.x, c.y);
+        return line;
+    }
+    if (c.kind == K::Wheel) {
+        std::snprintf(line, sizeof line, "wheel %.9g %.9g %.9g", c.x, c.y, c.notches);
+        return line;
+    }
+    switch (c.kind) {
+        case K::KeyBack:
+            return "key back";
+        case K::Background:
+            return "background";
+        case K::Foreground:
+            return "foreground";
+        case K::Quit:
+            return "quit";
+        default:
+            return {};  // screenshots and dumps are output, not input
+    }
 }
 
 void GameRunner::configureWorldTime() {
@@ -154,6 +328,13 @@ void GameRunner::runCommandsDue(long frame) {
 
 void GameRunner::runCommand(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
+    const std::string text = commandText(c);
+    if (!text.empty()) record(text);
+    inCommand_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{inCommand_};
     switch (c.kind) {
         case K::Tap:
             host_->injectTap({c.x, c.y});
@@ -189,6 +370,34 @@ void GameRunner::runCommand(const ScriptCommand& c) {
             quit_ = true;
             host_->requestQuit();
             break;
+        case K::Ad:
+            runAdCommand(c.ad);
+            break;
+        case K::Share:
+            platform::PlatformManager::share(c.path, c.text);
+            break;
+    }
+}
+
+void GameRunner::runAdCommand(ScriptCommand::AdAction action) {
+    using A = ScriptCommand::AdAction;
+    auto ads = platform::AdManager::getInstance();
+    switch (action) {
+        case A::FetchVideo:
+            ads->fetch_VideoAd(platform::WVT_GAMEOVER);
+            break;
+        case A::ShowVideo:
+            ads->show_VideoAd(platform::WVT_GAMEOVER);
+            break;
+        case A::Interstitial:
+            ads->show_InterstitialAd();
+            break;
+        case A::BannerOn:
+            ads->show_BannerAd();
+            break;
+        case A::BannerOff:
+            ads->hide_BannerAd();
+            break;
     }
 }
 
@@ -210,22 +419,32 @@ int GameRunner::run() {
     }
     // Commands written for the very last frame still run.
     runCommandsDue(frame());
-    return finish() ? exitCode_ : 1;
+    const bool finished = finish();
+    if (stats_)
+        for (const std::string& line : stats_->lines()) std::printf("%s\n", line.c_str());
+    return finished ? exitCode_ : 1;
 }
 
 bool GameRunner::finish() {
     bool ok = true;
+    if (recorder_) recorder_->finish(frame());
     if (!options_.screenshotFile.empty()) {
         ok = writeScreenshot(options_.screenshotFile) && ok;
         if (ok) engine::log("runner: screenshot written to %s", options_.screenshotFile.c_str());
     }
     if (!options_.dumpStateFile.empty()) ok = writeDump(options_.dumpStateFile) && ok;
-    UserDefault::getInstance()->flush();
+    if (!UserDefault::getInstance()->flush()) {
+        engine::log("runner: the last save failed; the latest changes may not be on disk");
+        ok = false;
+    }
     return ok;
 }
 
 std::string GameRunner::dumpState() {
-    return StateDump::write(frame());
+    std::string dump = StateDump::write(frame());
+    const size_t close = dump.rfind('}');
+    if (stats_ && close != std::string::npos) dump.insert(close, ",\"stats\":" + stats_->json());
+    return dump;
 }
 
 bool GameRunner::writeDump(const std::string& path) {
@@ -243,26 +462,37 @@ bool GameRunner::writeScreenshot(const std::string& path) {
     return false;
 }
 
+float GameRunner::rememberedPortraitAspect() {
+    UserDefault* store = UserDefault::getInstance();
+    int width = store->getIntegerForKey(kWindowWidthKey), height = store->getIntegerForKey(kWindowHeightKey);
+    // A landscape window from last time keeps the game portrait all the same.
+    if (width > 0 && height > 0 && width <= height)
+        return static_cast<float>(width) / static_cast<float>(height);
+    return 9.f / 16.f;
+}
+
 void GameRunner::restoreWindowPlacement() {
     UserDefault* store = UserDefault::getInstance();
     if (!store->hasKey(kWindowWidthKey)) return;
-    host_->setWindowSize(store->getIntegerForKey(kWindowWidthKey), store->getIntegerForKey(kWindowHeightKey));
+    // --size picks the window's size for this launch; the place still comes back.
+    if (!options_.sizeGiven)
+        host_->setWindowSize(store->getIntegerForKey(kWindowWidthKey),
+                             store->getIntegerForKey(kWindowHeightKey));
     host_->setWindowPosition(store->getIntegerForKey(kWindowXKey), store->getIntegerForKey(kWindowYKey));
     if (store->getBoolForKey(kWindowFullscreenKey)) host_->setFullscreen(true);
 }
 
 void GameRunner::saveWindowPlacement() {
     UserDefault* store = UserDefault::getInstance();
-    bool fullscreen = host_->isFullscreen();
-    store->setBoolForKey(kWindowFullscreenKey, fullscreen);
-    // A fullscreen window's size is the display's; keep the windowed placement instead.
-    if (!fullscreen) {
-        Size size = host_->getWindowSize();
-        Vec2 position = host_->getWindowPosition();
-        store->setIntegerForKey(kWindowWidthKey, static_cast<int>(size.width));
-        store->setIntegerForKey(kWindowHeightKey, static_cast<int>(size.height));
-        store->setIntegerForKey(kWindowXKey, static_cast<int>(position.x));
-        store->setIntegerForKey(kWindowYKey, static_cast<int>(position.y));
+    store->setBoolForKey(kWindowFullscreenKey, host_->isFullscreen());
+    // Kept apart from the fullscreen flag, so leaving fullscreen after the next launch goes
+    // back to this session's windowed placement.
+    const WindowPlacement& placement = host_->getWindowedPlacement();
+    if (placement.known) {
+        store->setIntegerForKey(kWindowWidthKey, placement.width);
+        store->setIntegerForKey(kWindowHeightKey, placement.height);
+        store->setIntegerForKey(kWindowXKey, placement.x);
+        store->setIntegerForKey(kWindowYKey, placement.y);
     }
     store->flush();
 }

@@ -7,12 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "app/FrameStats.h"
 #include "app/InputScript.h"
 #include "app/RunnerOptions.h"
+#include "app/SessionRecorder.h"
 #include "engine/base/Clock.h"
 #include "engine/runtime/AppHost.h"
 
 class GameApplication;
+namespace engine {
+class FileLock;
+}
 namespace platform {
 class DesktopHost;
 }
@@ -24,6 +29,8 @@ class GameRunner {
     ~GameRunner();
     GameRunner(const GameRunner&) = delete;
     GameRunner& operator=(const GameRunner&) = delete;
+
+    static constexpr const char* kAlreadyRunning = "Poseling Dash is already running.";
 
     // Folders, seed, clock, script, host and application; the application's launch hook
     // has run when this returns true. On failure `error` holds a one-line message.
@@ -43,6 +50,8 @@ class GameRunner {
     bool quitRequested() const { return quit_; }
     // A script or harness failure (a screenshot or dump that could not be written).
     int exitCode() const { return exitCode_; }
+    // boot() failed because another copy holds the writable folder (`error` is kAlreadyRunning).
+    bool anotherCopyRunning() const { return anotherCopyRunning_; }
 
     // The state of the game as a JSON object.
     std::string dumpState();
@@ -50,14 +59,23 @@ class GameRunner {
     [[nodiscard]] bool writeScreenshot(const std::string& path);
 
   private:
+    bool lockWritableFolder(std::string& error);
+    bool prepareReplay(std::string& error);
+    bool startRecording(std::string& error);
+    void watchInputForRecording();
+    void record(const std::string& command);
+    static std::string commandText(const ScriptCommand& command);
     void configureWorldTime();
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
+    static float rememberedPortraitAspect();
+    void runAdCommand(ScriptCommand::AdAction action);
     void restoreWindowPlacement();
     void saveWindowPlacement();
     bool finish();
 
     RunnerOptions options_;
+    std::unique_ptr<engine::FileLock> folderLock_;
     std::optional<InputScript> script_;
     std::unique_ptr<engine::ManualClock> clock_;
     std::unique_ptr<engine::AppHost> host_;
@@ -66,4 +84,9 @@ class GameRunner {
     long lastCommandFrame_ = -1;
     bool quit_ = false;
     int exitCode_ = 0;
+    bool anotherCopyRunning_ = false;
+    std::optional<SessionRecorder> recorder_;
+    bool inCommand_ = false;  // script input is recorded as written, not as dispatched
+    std::string replayCopy_;  // the fresh copy a replay runs on; removed at the end
+    std::unique_ptr<FrameStats> stats_;
 };

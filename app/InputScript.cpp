@@ -73,6 +73,28 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             if (args != 1) return fail(name + " needs one PATH");
             cmd.kind = name == "screenshot" ? K::Screenshot : K::Dump;
             cmd.path = tokens[2];
+        } else if (name == "ad") {
+            static const std::pair<const char*, ScriptCommand::AdAction> kActions[] = {
+                {"fetch-video", ScriptCommand::AdAction::FetchVideo},
+                {"show-video", ScriptCommand::AdAction::ShowVideo},
+                {"interstitial", ScriptCommand::AdAction::Interstitial},
+                {"banner-on", ScriptCommand::AdAction::BannerOn},
+                {"banner-off", ScriptCommand::AdAction::BannerOff}};
+            bool known = false;
+            for (const auto& [word, action] : kActions) {
+                if (args == 1 && tokens[2] == word) {
+                    cmd.ad = action;
+                    known = true;
+                }
+            }
+            if (!known)
+                return fail("ad takes one of fetch-video, show-video, interstitial, banner-on, banner-off");
+            cmd.kind = K::Ad;
+        } else if (name == "share") {
+            if (args < 1) return fail("share needs PATH [TEXT]");
+            cmd.kind = K::Share;
+            cmd.path = tokens[2];
+            for (size_t i = 3; i < tokens.size(); ++i) cmd.text += (i > 3 ? " " : "") + tokens[i];
         } else {
             return fail("unknown command '" + name + "'");
         }

@@ -7,14 +7,32 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { Tap, Down, Move, Up, Wheel, KeyBack, Background, Foreground, Screenshot, Dump, Quit };
+    enum class Kind {
+        Tap,
+        Down,
+        Move,
+        Up,
+        Wheel,
+        KeyBack,
+        Background,
+        Foreground,
+        Screenshot,
+        Dump,
+        Quit,
+        Ad,
+        Share
+    };
+    // What "ad" asks of the ad manager, as the game's screens would.
+    enum class AdAction { FetchVideo, ShowVideo, Interstitial, BannerOn, BannerOff };
 
     long frame = 0;
     Kind kind = Kind::Quit;
     float x = 0.f, y = 0.f;  // Tap, Down, Move, Up, Wheel
     float notches = 0.f;     // Wheel: > 0 up, away from the user
-    std::string path;        // Screenshot, Dump
-    int line = 0;            // where it was written, for messages
+    std::string path;        // Screenshot, Dump, Share (the image)
+    std::string text;        // Share: the rest of the line
+    AdAction ad = AdAction::FetchVideo;
+    int line = 0;  // where it was written, for messages
 };
 
 class InputScript {

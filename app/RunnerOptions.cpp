@@ -24,6 +24,7 @@ const char* RunnerOptions::usage() {
     return "usage: poseling-dash [--headless] [--size WxH] [--data-dir DIR] [--content-dir DIR] [--seed N]\n"
            "                     [--clock T] [--frames N] [--script FILE] [--screenshot PATH] [--dump-state "
            "PATH]\n"
+           "                     [--record DIR] [--replay DIR] [--stats]\n"
            "                     [--world-time clock|offline|URL] [--network on|off] [--ads fill|none]";
 }
 
@@ -35,9 +36,13 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.headless = true;
             continue;
         }
+        if (flag == "--stats") {
+            o.stats = true;
+            continue;
+        }
         static const char* const kValueFlags[] = {
-            "--size",   "--data-dir",   "--content-dir", "--seed",       "--clock",   "--frames",
-            "--script", "--screenshot", "--dump-state",  "--world-time", "--network", "--ads"};
+            "--size",   "--data-dir",   "--content-dir", "--seed",    "--clock",  "--frames", "--script",
+            "--screenshot", "--dump-state", "--record", "--replay", "--network", "--ads", "--world-time"};
         bool known = false;
         for (const char* f : kValueFlags) known = known || flag == f;
         if (!known) {
@@ -75,6 +80,10 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.screenshotFile = value;
         } else if (flag == "--dump-state") {
             o.dumpStateFile = value;
+        } else if (flag == "--record") {
+            o.recordDir = value;
+        } else if (flag == "--replay") {
+            o.replayDir = value;
         } else if (flag == "--world-time") {
             ok = value == "clock" || value == "offline" || value.starts_with("http://") ||
                  value.starts_with("https://");
@@ -90,6 +99,10 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             error = "bad value for " + flag + ": '" + value + "'";
             return std::nullopt;
         }
+    }
+    if (!o.recordDir.empty() && !o.replayDir.empty()) {
+        error = "--record and --replay cannot be used together";
+        return std::nullopt;
     }
     return o;
 }

@@ -7,7 +7,9 @@
 
 struct RunnerOptions {
     bool headless = false;
-    int width = 1080;  // the view's frame size in pixels
+    // Headless: the frame size in pixels; in a window: the window size (the game is the
+    // portrait box inside it).
+    int width = 1080;
     int height = 1920;
     bool sizeGiven = false;
     std::string dataDir;     // empty: the per-user data folder
@@ -18,6 +20,9 @@ struct RunnerOptions {
     std::string scriptFile;
     std::string screenshotFile;
     std::string dumpStateFile;
+    std::string recordDir;  // keep the session there for a replay
+    std::string replayDir;  // replay the session kept there (headless)
+    bool stats = false;     // frame statistics at exit and in the dump
     // Where the world clock is read: "clock" (the device clock, answered through the same
     // response path), "offline" (every request fails), or an http(s) URL for both endpoints.
     // Empty: "clock" headless, the built-in endpoints in a window.

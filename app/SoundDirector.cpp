@@ -86,10 +86,12 @@ void SoundDirector::preload() {
         setSound(true);
         store().setBoolForKey(kFirstLaunchKey, true);
     }
+    std::vector<std::string> files;
     for (int sound = 0; sound < kSoundValueLimit; ++sound) {
         std::string name = gSoundName(sound);
-        if (!name.empty()) audio().preloadEffect(fullSoundPath(name));
+        if (!name.empty()) files.push_back(fullSoundPath(name));
     }
+    audio().preloadEffects(files);
     refresh_sound_effects();
     refresh_music();
 }

@@ -10,6 +10,7 @@
 
 #include "app/SpaceDirector.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/System.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "game/hub/GameScene.h"
@@ -60,6 +61,25 @@ void writeScene(Writer& w) {
             if ((*it)->isVisible()) writeString(w, StateDump::className(**it));
     }
     w.EndArray();
+}
+
+void writeSize(Writer& w, const char* key, int width, int height) {
+    w.Key(key);
+    w.StartArray();
+    w.Int(width);
+    w.Int(height);
+    w.EndArray();
+}
+
+// The game's frame in pixels and, in a window, the window's client area in pixels.
+void writeLayout(Writer& w) {
+    engine::Size frame = engine::Director::getInstance()->getFrameSize();
+    writeSize(w, "frame_size", static_cast<int>(frame.width), static_cast<int>(frame.height));
+    if (SDL_Window* window = engine::System::getWindow()) {
+        int width = 0, height = 0;
+        SDL_GetWindowSizeInPixels(window, &width, &height);
+        writeSize(w, "window_size", width, height);
+    }
 }
 
 // The play layer of the running scene, wherever the scene keeps it.
@@ -154,6 +174,7 @@ std::string StateDump::write(long frame) {
     w.Double(space->getFontScaleFactor());
     w.Key("physics_scale");
     w.Double(space->getPhysicsParserPtmFactor());
+    writeLayout(w);
     writeScene(w);
     writePlayerState(readPlayerState(), w);
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {

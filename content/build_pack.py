@@ -179,13 +179,13 @@ def build_sounds(out, work, jobs):
     os.makedirs(os.path.join(out, "MP3"), exist_ok=True)
     for name, chain in sounds.EFFECTS.items():
         recipe = os.path.join(work, "sounds", name + ".txt")
-        write_if_changed(recipe, chain)
+        write_if_changed(recipe, repr((chain, sounds.EFFECT_PEAK_DB)))
         mp3 = os.path.join(out, "MP3", name + ".mp3")
         if stale(mp3, recipe):
-            jobs.append((["sox", "-n", "-r", str(sounds.RATE), "-c", "1", "-C", "128", "__OUT__"] + chain.split(), mp3))
+            jobs.append(("effect", chain, recipe, mp3))
     for name in sounds.MUSIC:
         recipe = os.path.join(work, "sounds", name + ".txt")
-        write_if_changed(recipe, repr(sounds.MUSIC[name]))
+        write_if_changed(recipe, repr((sounds.MUSIC[name], sounds.MUSIC_PEAK)))
         mp3 = os.path.join(out, "MP3", name + ".mp3")
         if stale(mp3, recipe):
             jobs.append(("music", name, recipe, mp3))
@@ -202,8 +202,25 @@ def music_job(job):
     return mp3
 
 
+def effect_job(job):
+    _, chain, recipe, mp3 = job
+    wav = recipe[:-4] + ".wav"
+    subprocess.run(["sox", "-n", "-r", str(sounds.RATE), "-c", "1", wav] + chain.split(), check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    # Every effect peaks at the mix's level; the parts of one effect keep their balance.
+    tmp = mp3 + ".tmp.mp3"
+    subprocess.run(["sox", wav, "-C", "128", tmp, "gain", "-n", str(sounds.EFFECT_PEAK_DB)], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    os.replace(tmp, mp3)
+    return mp3
+
+
 def sound_job(job):
-    return music_job(job) if job[0] == "music" else run_sox(job)
+    if job[0] == "music":
+        return music_job(job)
+    if job[0] == "effect":
+        return effect_job(job)
+    return run_sox(job)
 
 
 def build_fonts(out):

@@ -9,7 +9,8 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   rapidjson-dev libpugixml-dev libbox2d-dev libcurl4-openssl-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-quicksand fonts-comfortaa
-  clang-format
+  clang-format ca-certificates openssl
+  default-jdk-headless
 )
 
 missing=()

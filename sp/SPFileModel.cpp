@@ -1,5 +1,6 @@
 #include "sp/SPFileModel.h"
 
+#include <cstring>
 #include <utility>
 
 #include <rapidjson/stringbuffer.h>
@@ -58,14 +59,21 @@ void SPFileModel::preload() {
     // This model is the one writer of its file, so temporaries of a save cut short by a crash
     // can only be its own.
     engine::FileUtils::removeAtomicWriteLeftovers(path);
+    damagedOnDisk_ = false;
     if (!files.isFileExist(path)) {
+        document_.SetObject();
+        if (saveHolds_ > 0) {
+            savePending_ = true;
+            return;
+        }
         const std::string empty = "{}";
         // A failed write is logged by the engine; the load below then starts from nothing.
         (void)engine::FileUtils::writeFileAtomically(
             path, enciphered_ ? SPEncryption::encryptString(empty) : empty);
     }
 
-    std::string text = files.getStringFromFile(path);
+    std::string text;
+    const bool read = engine::FileUtils::readFileContents(path, text);
     if (enciphered_) text = SPEncryption::decryptString(text);
 
     // Iterative parsing: same grammar as the default, but deep nesting in a damaged file cannot
@@ -74,7 +82,18 @@ void SPFileModel::preload() {
     if (document_.HasParseError() || !document_.IsObject()) {
         engine::log("invalida data");
         document_.SetObject();
+        // Only a file that exists can be lost; a missing one was never written.
+        damagedOnDisk_ = read || files.isFileExist(path);
     }
+}
+
+void SPFileModel::holdSaves() {
+    ++saveHolds_;
+}
+
+void SPFileModel::releaseSaves() {
+    if (saveHolds_ == 0 || --saveHolds_ > 0) return;
+    if (savePending_) save();
 }
 
 void SPFileModel::save() {
@@ -88,7 +107,24 @@ void SPFileModel::save() {
                     fileName_.c_str());
         return;
     }
+    if (saveHolds_ > 0) {
+        savePending_ = true;
+        return;
+    }
+    savePending_ = false;
+    const std::string path = getFilePath();
+    if (damagedOnDisk_) {
+        int error = 0;
+        const std::string aside = engine::FileUtils::setAsideDamaged(path, error);
+        if (aside.empty() && engine::FileUtils::getInstance().isFileExist(path)) {
+            engine::log("SPFileModel: %s not saved: the unreadable file could not be kept aside: %s",
+                        path.c_str(), std::strerror(error));
+            return;
+        }
+        if (!aside.empty()) engine::log("SPFileModel: unreadable %s kept as %s", path.c_str(), aside.c_str());
+        damagedOnDisk_ = false;
+    }
     // A failure is logged by the engine; the document in memory stays the truth.
-    (void)engine::FileUtils::writeFileAtomically(getFilePath(),
+    (void)engine::FileUtils::writeFileAtomically(path,
                                                  enciphered_ ? SPEncryption::encryptString(text) : text);
 }

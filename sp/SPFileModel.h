@@ -23,8 +23,15 @@ class SPFileModel : public engine::Ref {
     virtual std::string getFilePath();
 
     // Rewrites the whole file atomically (a crash leaves the old or the new content). On a
-    // failure the document in memory stays as it is.
+    // failure the document in memory stays as it is. A file that could not be read or
+    // deciphered at load is first kept aside as "<file>.damaged-<n>"; when that fails the save
+    // is skipped, so a passing read error never destroys the file.
     void save();
+
+    // While held, saves (and the creation of a missing file) only mark the model changed;
+    // the last release writes once. Holds nest.
+    void holdSaves();
+    void releaseSaves();
 
     rapidjson::Document::AllocatorType& getAllocator() { return document_.GetAllocator(); }
 
@@ -37,4 +44,9 @@ class SPFileModel : public engine::Ref {
     rapidjson::Document document_;
     std::string fileName_;
     bool enciphered_ = false;
+
+  private:
+    bool damagedOnDisk_ = false;  // the file holds something unusable that is not ours yet
+    int saveHolds_ = 0;
+    bool savePending_ = false;
 };

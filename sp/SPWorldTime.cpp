@@ -34,7 +34,8 @@ void SPWorldTime::destroyInstance() {
 SPWorldTime::SPWorldTime()
     : source_(SPWorldTimeSource::network()),
       firstUrl_(SPWorldTimeRequest::kDefaultFirstUrl),
-      secondUrl_(SPWorldTimeRequest::kDefaultSecondUrl) {}
+      secondUrl_(SPWorldTimeRequest::kDefaultSecondUrl),
+      requestTimeout_(SPWorldTimeRequest::kTimeoutSeconds) {}
 
 SPWorldTime::~SPWorldTime() {
     if (auto* director = engine::Director::getInstanceIfAlive())
@@ -63,8 +64,11 @@ void SPWorldTime::init() {
     const int leftLocal = store->getIntegerForKey(kLocalLeftAppKey, 0);
     const int leftWorld = store->getIntegerForKey(kWorldLeftAppKey, 0);
     const int now = deviceSeconds();
-    if (leftLocal > 0 && leftLocal < now) {
-        time_ = leftWorld + now - leftLocal;
+    // A stay in the background before the clock was ever read leaves a world time of 0: an
+    // estimate built on it would be a few seconds after 1970 and pass for a known time.
+    if (leftWorld > 0 && leftLocal > 0 && leftLocal < now) {
+        // The absence first: world plus device seconds would overflow an int.
+        time_ = leftWorld + (now - leftLocal);
         startTicking();
     }
     sync(0);
@@ -97,6 +101,7 @@ void SPWorldTime::sendRequest() {
     isTryingToSync_ = true;
     auto request = engine::make<SPWorldTimeRequest>(source_, firstUrl_, secondUrl_);
     request->setDelegate(this);
+    request->setTimeout(requestTimeout_);
     requests_.push_back(request);
     request->performDataRequest(urlRetryCount_ > kRetriesBeforeSecondUrl);
 }

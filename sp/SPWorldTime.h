@@ -64,6 +64,8 @@ class SPWorldTime : public engine::Ref, public SPWorldTimeDelegate {
     // built-in endpoints by default.
     void setSource(std::shared_ptr<SPWorldTimeSource> source) { source_ = std::move(source); }
     void setEndpoints(std::string first, std::string second);
+    // Seconds before a request counts as not received.
+    void setRequestTimeout(double seconds) { requestTimeout_ = seconds; }
     // Requests sent whose report has not arrived.
     std::size_t pendingRequestCount() const { return requests_.size(); }
     bool isTicking() const;
@@ -87,6 +89,7 @@ class SPWorldTime : public engine::Ref, public SPWorldTimeDelegate {
     std::shared_ptr<SPWorldTimeSource> source_;
     std::string firstUrl_;
     std::string secondUrl_;
+    double requestTimeout_;
     std::vector<engine::RefPtr<SPWorldTimeRequest>> requests_;
 
     inline static std::shared_ptr<SPWorldTime> instance_;

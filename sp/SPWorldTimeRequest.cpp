@@ -27,7 +27,7 @@ void SPWorldTimeRequest::performDataRequest(bool useSecondUrl) {
     httpRequest_->setUrl(sentUrl_);
     httpRequest_->setRequestType(static_cast<engine::HttpRequest::Type>(getRequestType()));
     httpRequest_->setBody(getParams());
-    httpRequest_->setTimeout(kTimeoutSeconds);
+    httpRequest_->setTimeout(timeout_);
     source_->send(httpRequest_, [this](engine::HttpClient* client, const engine::HttpResponse& response) {
         didReceiveData(client, response);
     });

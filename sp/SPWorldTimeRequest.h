@@ -39,6 +39,7 @@ class SPWorldTimeRequest : public engine::Ref {
     virtual bool getDidGetResponse() const { return didGetResponse_; }
     virtual void setDidGetResponse(bool didGetResponse) { didGetResponse_ = didGetResponse; }
 
+    void setTimeout(double seconds) { timeout_ = seconds; }
     // Sends to getUrl(1) when `useSecondUrl`, else getUrl(0).
     void performDataRequest(bool useSecondUrl = false);
     void didReceiveData(engine::HttpClient* client, const engine::HttpResponse& response);
@@ -54,6 +55,7 @@ class SPWorldTimeRequest : public engine::Ref {
     std::string sentUrl_;
     engine::RefPtr<engine::HttpRequest> httpRequest_;
     SPWorldTimeDelegate* delegate_ = nullptr;  // not owned; outlives the request
+    double timeout_ = kTimeoutSeconds;
     bool didGetResponse_ = false;
     int time_ = 0;
     std::tm calendar_{};

@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
     }
     GameRunner runner(*options);
     if (!runner.boot(error)) {
-        std::fprintf(stderr, "poseling-dash: %s\n", error.c_str());
+        if (runner.anotherCopyRunning())
+            std::fprintf(stderr, "%s\n", error.c_str());
+        else
+            std::fprintf(stderr, "poseling-dash: %s\n", error.c_str());
         return 1;
     }
     return runner.run();

@@ -5,6 +5,12 @@ import wave
 
 RATE = 22050
 
+# The mix: the game plays effects over the music at full volume, so the files carry the
+# levels. The music's peak plus three effects at their peak stay under full scale
+# (0.3 + 3 x 0.18 = 0.84), with room for the MP3 encoder's overshoot.
+MUSIC_PEAK = 0.3
+EFFECT_PEAK_DB = -15  # 0.18 of full scale
+
 # name -> sox effect chain after "sox -n -r RATE -c 1 out"
 EFFECTS = {
     "click": "synth 0.06 sine 1400 fade 0 0.06 0.05 vol 0.6",
@@ -75,8 +81,10 @@ def render_music(name, out_wav):
             if n0 + i < total:
                 t = i / RATE
                 samples[n0 + i] += 0.4 * math.sin(2 * math.pi * (110 - 600 * t) * t) * math.exp(-30 * t)
+    peak = max(1e-9, max(abs(s) for s in samples))
+    scale = MUSIC_PEAK / peak * 32767
     with wave.open(out_wav, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, s)) * 28000)) for s in samples))
+        w.writeframes(b"".join(struct.pack("<h", int(s * scale)) for s in samples))

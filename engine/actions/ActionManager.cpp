@@ -131,6 +131,7 @@ void ActionManager::update(float dt) {
             Slot& slot = targets_[t].slots[s];
             if (!slot.action || slot.fresh) continue;
             RefPtr<Action> action = slot.action;  // keep alive through step()
+            ++stepCount_;
             action->step(dt);
             Slot& after = targets_[t].slots[s];
             if (after.action == action && action->isDone()) {

@@ -5,6 +5,7 @@
 // outlives its node; actions added during a step start stepping on the next frame.
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,8 @@ class ActionManager {
 
     // dt is already scaled by the scheduler's time scale.
     void update(float dt);
+    // Action steps taken so far; a frame that took none moved nothing through here.
+    uint64_t getStepCount() const { return stepCount_; }
 
   private:
     struct Slot {
@@ -52,6 +55,7 @@ class ActionManager {
 
     std::vector<TargetEntry> targets_;
     std::unordered_map<const Node*, size_t> index_;
+    uint64_t stepCount_ = 0;
     bool updating_ = false;
     bool dirty_ = false;
 };

@@ -4,6 +4,7 @@
 // silent backend and the mixer behave the same to game code.
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +18,13 @@ class AudioBackend {
     // `path` is a resolved full path. Loading returns false (after a log line) on failure.
     virtual bool loadEffect(const std::string& path) = 0;
     virtual void unloadEffect(const std::string& path) = 0;
+    // Loads several; the audio engine calls it on a worker thread while no other call of this
+    // backend touches effects. The result says which loaded, in order.
+    virtual std::vector<bool> loadEffects(const std::vector<std::string>& paths) {
+        std::vector<bool> loaded;
+        for (const auto& path : paths) loaded.push_back(loadEffect(path));
+        return loaded;
+    }
     // Plays a loaded effect on a free channel; volume in 0..1, pan in -1..1.
     virtual bool playOnChannel(int channel, const std::string& path, bool loop, float volume, float pan) = 0;
     virtual void stopChannel(int channel) = 0;

@@ -42,6 +42,8 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, PathResolver res
       resolver_(resolver ? std::move(resolver) : PathResolver(resolveWithFileUtils)) {}
 
 AudioEngine::~AudioEngine() {
+    // The worker writes into the backend: it must be done before the backend goes.
+    finishPreloading();
     stopAllEffects();
     backend_->stopMusic();
 }
@@ -61,6 +63,7 @@ std::string AudioEngine::resolve(const std::string& file) {
 }
 
 std::string AudioEngine::ensureLoaded(const std::string& file) {
+    finishPreloading();
     const std::string path = resolve(file);
     if (path.empty()) return {};
     auto it = loaded_.find(file);
@@ -108,6 +111,39 @@ void AudioEngine::stopActive(std::vector<ActiveEffect>::iterator it) {
 
 void AudioEngine::preloadEffect(const std::string& file) {
     ensureLoaded(file);
+}
+
+void AudioEngine::preloadEffects(const std::vector<std::string>& files) {
+    finishPreloading();
+    std::vector<std::string> names, paths;
+    for (const auto& file : files) {
+        const std::string path = resolve(file);
+        if (path.empty()) continue;
+        auto it = loaded_.find(file);
+        if (it != loaded_.end()) {
+            if (it->second == path) continue;
+            unloadEffect(file);  // the search paths changed under this name
+        }
+        names.push_back(file);
+        paths.push_back(path);
+    }
+    if (paths.empty()) return;
+    PendingPreload pending;
+    AudioBackend* backend = backend_.get();
+    pending.loaded = std::async(std::launch::async, [backend, paths] { return backend->loadEffects(paths); });
+    pending.names = std::move(names);
+    pending.paths = std::move(paths);
+    preloading_ = std::move(pending);
+}
+
+void AudioEngine::finishPreloading() const {
+    if (!preloading_) return;
+    PendingPreload pending = std::move(*preloading_);
+    preloading_.reset();
+    std::vector<bool> loaded = pending.loaded.get();
+    // What failed stays out of the books, so playing it tries again, as after a single preload.
+    for (size_t i = 0; i < pending.names.size() && i < loaded.size(); ++i)
+        if (loaded[i]) loaded_[pending.names[i]] = pending.paths[i];
 }
 
 int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
@@ -166,6 +202,7 @@ void AudioEngine::setEffectsVolume(float volume) {
 }
 
 void AudioEngine::unloadEffect(const std::string& file) {
+    finishPreloading();
     auto it = loaded_.find(file);
     if (it == loaded_.end()) return;
     const std::string path = it->second;
@@ -235,6 +272,7 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 }
 
 AudioState AudioEngine::state() const {
+    finishPreloading();
     AudioState s;
     s.silent = backend_->isSilent();
     s.effectsVolume = effectsVolume_;

@@ -10,8 +10,10 @@
 // NOTE: the mixer cannot change pitch; it is kept in the state but not heard.
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +46,11 @@ class AudioEngine {
     bool isSilent() const { return backend_->isSilent(); }
 
     void preloadEffect(const std::string& file);
+    // The same for many files, decoded on a worker thread while the caller goes on. They are
+    // ready to play when finishPreloading() returns; every call that plays, loads or unloads
+    // an effect, and state(), waits for it first.
+    void preloadEffects(const std::vector<std::string>& files);
+    void finishPreloading() const;
     // Returns the effect's id, or -1 when the file is missing or no channel is free. Pan runs
     // from -1 (left) to 1 (right); gain multiplies the effects volume.
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f,
@@ -91,8 +98,14 @@ class AudioEngine {
 
     std::unique_ptr<AudioBackend> backend_;
     PathResolver resolver_;
-    std::map<std::string, std::string> loaded_;  // name -> full path
-    std::vector<ActiveEffect> active_;           // oldest first
+    // name -> full path; filled in by a preload finishing, hence mutable.
+    mutable std::map<std::string, std::string> loaded_;
+    struct PendingPreload {
+        std::vector<std::string> names, paths;
+        std::future<std::vector<bool>> loaded;
+    };
+    mutable std::optional<PendingPreload> preloading_;
+    std::vector<ActiveEffect> active_;  // oldest first
     std::map<std::string, int> playCounts_;
     std::set<std::string> reportedMissing_;  // so a missing file logs once, not every play
     int nextId_ = 1;

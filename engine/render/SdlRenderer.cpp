@@ -110,6 +110,14 @@ Size SdlRenderer::getOutputSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+PixelRect SdlRenderer::getFrameRect() const {
+    Size out = getOutputSize();
+    PixelRect whole{0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
+    if (frameRect_.empty()) return whole;
+    PixelRect inside = frameRect_.intersection(whole);
+    return inside.empty() ? whole : inside;
+}
+
 void SdlRenderer::drawFrame(Scene& scene) {
     Director* director = Director::getInstance();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -117,9 +125,10 @@ void SdlRenderer::drawFrame(Scene& scene) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 
+    PixelRect frame = getFrameRect();
     Rect viewport = director->getViewportRect();
     float scale = director->getViewScale();
-    Size out = getOutputSize();
+    Size out{static_cast<float>(frame.w), static_cast<float>(frame.h)};
     if (!(out == director->getFrameSize())) {
         // The host has not told the Director about a resize yet: show all on what we have.
         Size win = director->getWinSize();
@@ -127,9 +136,12 @@ void SdlRenderer::drawFrame(Scene& scene) {
         viewport = Rect((out.width - win.width * scale) * 0.5f, (out.height - win.height * scale) * 0.5f,
                         win.width * scale, win.height * scale);
     }
+    viewport.origin.x += static_cast<float>(frame.x);
+    viewport.origin.y += static_cast<float>(frame.y);
     beginDraw(viewport, scale);
     clear(director->getClearColor());
     drawNode(scene, DrawState{});
+    if (Node* overlay = director->getOverlayNode()) drawNode(*overlay, DrawState{});
     endDraw();
 
     if (!pendingCapture_.empty()) {

@@ -52,6 +52,10 @@ class SdlRenderer : public Renderer {
     SDL_Surface* getSurface() const { return surface_; }
     // The target's size in pixels (a window's drawable size).
     Size getOutputSize() const;
+    // Where the game's frame sits on the target (pixels, origin top-left); the rest stays
+    // black. Empty (the default): the whole target.
+    void setFrameRect(const PixelRect& rect) { frameRect_ = rect; }
+    PixelRect getFrameRect() const;
 
     // A copy of the pixels drawn last (ARGB8888), or none. For a window this must be called
     // before present; use captureNextFrame there.
@@ -80,6 +84,7 @@ class SdlRenderer : public Renderer {
         return {viewport_.origin.x + world.x * scale_, viewportBottom_ - world.y * scale_};
     }
 
+    PixelRect frameRect_;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;  // owned; software targets only
     bool softwareRaster_;   // SDL's software rasterizer (also a window without acceleration)

@@ -1,6 +1,7 @@
 #include "engine/runtime/AppHost.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/render/SdlRenderer.h"
@@ -46,23 +47,29 @@ bool AppHost::init() {
         }
         sdlStarted_ = true;
         int w = options_.width, h = options_.height;
+        if (!(options_.portraitAspect > 0.f)) options_.portraitAspect = 9.f / 16.f;
+        SDL_Rect usable{0, 0, 540, 960};
+        SDL_GetDisplayUsableBounds(0, &usable);
         if (w <= 0 || h <= 0) {
-            // A 9:16 portrait window that fits the display's usable area.
-            SDL_Rect usable{0, 0, 540, 960};
-            SDL_GetDisplayUsableBounds(0, &usable);
-            h = static_cast<int>(usable.h * 0.9);
-            w = h * 9 / 16;
-            if (w > usable.w) {
-                w = static_cast<int>(usable.w * 0.9);
-                h = w * 16 / 9;
-            }
+            // A portrait window that fits the display's usable area.
+            PixelRect box = fitAspect(static_cast<int>(usable.w * 0.9), static_cast<int>(usable.h * 0.9),
+                                      options_.portraitAspect);
+            w = box.w;
+            h = box.h;
         }
+        int minW = std::clamp(options_.minWindowWidth, 0, usable.w);
+        int minH = std::clamp(options_.minWindowHeight, 0, usable.h);
+        w = std::max(w, minW);
+        h = std::max(h, minH);
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                    h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             log("host: no window: %s", SDL_GetError());
             return false;
         }
+        // Below this the buttons and labels stop being usable.
+        if (minW > 0 && minH > 0) SDL_SetWindowMinimumSize(window_, minW, minH);
+        rememberWindowedPlacement();
         renderer_ = SdlRenderer::createForWindow(window_);
         if (!renderer_) return false;
         System::setWindow(window_);
@@ -70,14 +77,43 @@ bool AppHost::init() {
     syncFrameSize();
     Director::getInstance()->setRenderer(renderer_.get());
     Director::getInstance()->setDrawEachFrame(!options_.headless || options_.drawEveryFrame);
+    Director::getInstance()->setSkipUnchangedFrames(!options_.headless);
     return true;
+}
+
+PixelRect AppHost::fitAspect(int width, int height, float aspect) {
+    if (width <= 0 || height <= 0 || !(aspect > 0.f)) return {0, 0, std::max(width, 0), std::max(height, 0)};
+    int w = width, h = height;
+    if (static_cast<float>(width) > static_cast<float>(height) * aspect) {
+        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * aspect)));
+    } else {
+        h = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) / aspect)));
+    }
+    w = std::min(w, width);
+    h = std::min(h, height);
+    return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
 void AppHost::syncFrameSize() {
     if (!renderer_) return;
-    Size size = renderer_->getOutputSize();
+    Size out = renderer_->getOutputSize();
+    PixelRect frame{0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
+    if (window_)
+        frame = fitAspect(static_cast<int>(out.width), static_cast<int>(out.height), options_.portraitAspect);
+    renderer_->setFrameRect(frame);
+    Size size{static_cast<float>(frame.w), static_cast<float>(frame.h)};
     Director* director = Director::getInstance();
     if (!(director->getFrameSize() == size)) director->setFrameSize(size);
+}
+
+void AppHost::rememberWindowedPlacement() {
+    if (!window_) return;
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_HIDDEN))
+        return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    windowed_.known = true;
 }
 
 void AppHost::stepFrame() {
@@ -164,6 +200,11 @@ bool AppHost::saveScreenshot(const std::string& path) {
     return renderer_->lastCaptureSucceeded();
 }
 
+void AppHost::loseFocus() {
+    if (onFocusLost_) onFocusLost_();
+    Director::getInstance()->setNeedsRedraw();
+}
+
 void AppHost::enterBackground() {
     if (inBackground_) return;
     inBackground_ = true;
@@ -175,6 +216,7 @@ void AppHost::enterForeground() {
     if (!inBackground_) return;
     inBackground_ = false;
     Director::getInstance()->startAnimation();
+    Director::getInstance()->setNeedsRedraw();
     if (onForeground_) onForeground_();
 }
 
@@ -184,7 +226,9 @@ Vec2 AppHost::windowToFramePixels(float x, float y) const {
     SDL_GetWindowSize(window_, &ww, &wh);
     Size out = renderer_->getOutputSize();
     if (ww <= 0 || wh <= 0) return {x, y};
-    return {x * out.width / static_cast<float>(ww), y * out.height / static_cast<float>(wh)};
+    PixelRect frame = renderer_->getFrameRect();
+    return {x * out.width / static_cast<float>(ww) - static_cast<float>(frame.x),
+            y * out.height / static_cast<float>(wh) - static_cast<float>(frame.y)};
 }
 
 int AppHost::lowestFreeTouchId() const {
@@ -204,23 +248,35 @@ int AppHost::fingerId(SDL_FingerID finger, bool allocate) {
 }
 
 void AppHost::handleEvent(const SDL_Event& event) {
-    Size out = renderer_ ? renderer_->getOutputSize() : Size();
+    Size frame = Director::getInstance()->getFrameSize();
     switch (event.type) {
         case SDL_QUIT:
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    loseFocus();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!inBackground_) loseFocus();
                     enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     syncFrameSize();
+                    rememberWindowedPlacement();
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    rememberWindowedPlacement();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    Director::getInstance()->setNeedsRedraw();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;
@@ -265,8 +321,11 @@ void AppHost::handleEvent(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            Size out = renderer_ ? renderer_->getOutputSize() : Size();
+            PixelRect box = renderer_ ? renderer_->getFrameRect() : PixelRect{};
             Vec2 location = Director::getInstance()->convertToGL(
-                {event.tfinger.x * out.width, event.tfinger.y * out.height});
+                {event.tfinger.x * out.width - static_cast<float>(box.x),
+                 event.tfinger.y * out.height - static_cast<float>(box.y)});
             int id = fingerId(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
             if (id < 0) break;
             if (event.type == SDL_FINGERDOWN) {
@@ -288,7 +347,7 @@ void AppHost::handleEvent(const SDL_Event& event) {
             } else if (key == SDLK_F11 && pressed && !event.key.repeat) {
                 setFullscreen(!isFullscreen());
             } else if (key == SDLK_SPACE && pressed && !event.key.repeat) {
-                injectTap({out.width * 0.5f, out.height * 0.5f});
+                injectTap({frame.width * 0.5f, frame.height * 0.5f});
             }
             break;
         }
@@ -334,6 +393,12 @@ Size AppHost::getWindowSize() const {
 void AppHost::setWindowSize(int width, int height) {
     if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
     syncFrameSize();
+    rememberWindowedPlacement();
+}
+
+Size AppHost::getWindowPixelSize() const {
+    if (!renderer_ || !window_) return {};
+    return renderer_->getOutputSize();
 }
 
 Vec2 AppHost::getWindowPosition() const {
@@ -344,7 +409,19 @@ Vec2 AppHost::getWindowPosition() const {
 }
 
 void AppHost::setWindowPosition(int x, int y) {
-    if (window_) SDL_SetWindowPosition(window_, x, y);
+    if (!window_) return;
+    SDL_SetWindowPosition(window_, x, y);
+    // Until SDL has heard the window manager's frame extents, a freshly mapped window lands
+    // with its frame, not its client area, at the place asked for; by then it has heard them,
+    // so asking once more puts the client area there.
+    SDL_PumpEvents();
+    int atX = x, atY = y;
+    SDL_GetWindowPosition(window_, &atX, &atY);
+    if (atX != x || atY != y) {
+        SDL_SetWindowPosition(window_, x, y);
+        SDL_PumpEvents();
+    }
+    rememberWindowedPlacement();
 }
 
 bool AppHost::isFullscreen() const {
@@ -352,8 +429,14 @@ bool AppHost::isFullscreen() const {
 }
 
 void AppHost::setFullscreen(bool fullscreen) {
-    if (!window_) return;
+    if (!window_ || fullscreen == isFullscreen()) return;
+    if (fullscreen) rememberWindowedPlacement();
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen && windowed_.known) {
+        // A window that started fullscreen has no windowed size of its own to go back to.
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     syncFrameSize();
 }
 

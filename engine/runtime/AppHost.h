@@ -3,7 +3,10 @@
 // letterboxed; fixed 1/60 s steps paced to real time; the mouse is finger 0 and its wheel (or
 // a touchpad's two-finger swipe) a scroll event, SDL fingers get
 // the lowest free ids, Space taps the centre, Escape and Backspace are the back key, F11
-// toggles fullscreen, minimising or losing focus sends the app to the background.
+// toggles fullscreen. Losing focus is only a notice (another window is in front and this one
+// keeps painting); minimising or hiding the window sends the app to the background. The game
+// is portrait whatever the window's shape: its frame is a box of the portrait aspect,
+// letterboxed in the window.
 // Headless mode: the software renderer, fixed steps as fast as possible, a frame limit and a
 // screenshot of the last frame.
 //
@@ -18,17 +21,29 @@
 #include <unordered_map>
 
 #include "engine/base/Types.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
 class SdlRenderer;
 
+// Where a window was when it was last neither fullscreen nor minimised (screen units).
+struct WindowPlacement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool known = false;
+};
+
 struct AppHostOptions {
     bool headless = false;
-    // Window: the initial client size in screen units (0: 9:16 fitting the display).
-    // Headless: the frame size in pixels.
+    // Window: the initial client size in screen units (0: the portrait aspect fitting the
+    // display). Headless: the frame size in pixels.
     int width = 0;
     int height = 0;
+    // Window: width over height of the game's frame inside the window.
+    float portraitAspect = 9.f / 16.f;
+    // Window: the smallest client size, in screen units (clamped to the display).
+    int minWindowWidth = 288;
+    int minWindowHeight = 512;
     std::string title = "Poseling Dash";
     // Frames to run (0: until the window closes or the Director ends).
     uint64_t frameLimit = 0;
@@ -67,10 +82,16 @@ class AppHost {
     void setBackgroundCallback(std::function<void()> callback) { onBackground_ = std::move(callback); }
     void setForegroundCallback(std::function<void()> callback) { onForeground_ = std::move(callback); }
     void setFrameHook(std::function<void(uint64_t frame)> hook) { frameHook_ = std::move(hook); }
+    // Runs when the window loses focus or is minimised (before the app goes to the background).
+    void setFocusLostCallback(std::function<void()> callback) { onFocusLost_ = std::move(callback); }
     bool isInBackground() const { return inBackground_; }
     // What the window events do, for hosts and tests without a window.
     void enterBackground();
     void enterForeground();
+    void loseFocus();
+
+    // The largest box of `aspect` (width over height) centred in `width` x `height` pixels.
+    static PixelRect fitAspect(int width, int height, float aspect);
 
     // Input injection (test harness, scripts).
     void injectTouchDown(int id, Vec2 framePixel);
@@ -87,11 +108,16 @@ class AppHost {
     Vec2 getWindowPosition() const;
     void setWindowPosition(int x, int y);
     bool isFullscreen() const;
+    // Leaving fullscreen puts the window back at its last windowed placement.
     void setFullscreen(bool fullscreen);
+    const WindowPlacement& getWindowedPlacement() const { return windowed_; }
+    // The window's client size in pixels (none headless).
+    Size getWindowPixelSize() const;
 
   private:
     void handleEvent(const SDL_Event& event);
     void syncFrameSize();
+    void rememberWindowedPlacement();
     void stepFrame();
     Vec2 windowToFramePixels(float x, float y) const;
     int fingerId(SDL_FingerID finger, bool allocate);
@@ -108,6 +134,8 @@ class AppHost {
     std::unordered_map<SDL_FingerID, int> fingers_;
     std::function<void()> onBackground_;
     std::function<void()> onForeground_;
+    std::function<void()> onFocusLost_;
+    WindowPlacement windowed_;
     std::function<void(uint64_t)> frameHook_;
 };
 

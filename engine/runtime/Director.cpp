@@ -1,6 +1,7 @@
 #include "engine/runtime/Director.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
@@ -36,6 +37,7 @@ void Director::destroyInstance() {
         (*scene)->cleanup();
         scene->reset();
     }
+    d->overlayNode_.reset();
     d->actionManager_.removeAllActions();
     d->scheduler_.unscheduleAll();
     slot.reset();
@@ -50,6 +52,7 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     nextScene_ = scene;
+    needsRedraw_ = true;
 }
 
 void Director::switchToNextScene() {
@@ -70,8 +73,15 @@ void Director::mainLoopStep() {
     stepFrame(kFrameTime);
 }
 
+namespace {
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 void Director::stepFrame(float dt) {
     if (!animating_) return;
+    const double start = steadySeconds();
     if (nextScene_) switchToNextScene();
     scheduler_.update(dt);
     actionManager_.update(dt * scheduler_.getTimeScale());
@@ -79,19 +89,45 @@ void Director::stepFrame(float dt) {
         if (PhysicsWorld* world = runningScene_->getPhysicsWorld())
             world->step(dt * scheduler_.getTimeScale());
     }
-    MainThreadQueue::shared().drain();
+    if (MainThreadQueue::shared().drain() > 0) needsRedraw_ = true;
     if (afterFrame_) afterFrame_();
     ++totalFrames_;
-    if (drawEachFrame_) drawScene();
+    timing_.logicSeconds = steadySeconds() - start;
+    if (!drawEachFrame_) return;
+    if (frameChangedSomething() || !skipUnchangedFrames_) drawScene();
+}
+
+bool Director::frameChangedSomething() {
+    bool changed = needsRedraw_;
+    uint64_t runs = scheduler_.getRunCount();
+    uint64_t steps = actionManager_.getStepCount();
+    uint64_t dispatches = eventDispatcher_->getDispatchCount();
+    changed =
+        changed || runs != lastSchedulerRuns_ || steps != lastActionSteps_ || dispatches != lastDispatches_;
+    lastSchedulerRuns_ = runs;
+    lastActionSteps_ = steps;
+    lastDispatches_ = dispatches;
+    return changed;
 }
 
 void Director::drawScene() {
     if (!renderer_ || !runningScene_) return;
+    const double start = steadySeconds();
+    needsRedraw_ = false;
+    ++drawnFrames_;
     renderer_->drawFrame(*runningScene_);
+    timing_.lastDrawEnd = steadySeconds();
+    timing_.drawSeconds = timing_.lastDrawEnd - start;
+    ++timing_.draws;
+}
+
+void Director::setOverlayNode(Node* node) {
+    overlayNode_ = node;
 }
 
 void Director::setFrameSize(const Size& pixels) {
     frameSize_ = pixels;
+    needsRedraw_ = true;
 }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {

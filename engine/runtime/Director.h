@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Node;
 class Renderer;
 class Scene;
 
@@ -92,14 +93,39 @@ class Director {
     void setClearColor(const Color4B& color) { clearColor_ = color; }
     const Color4B& getClearColor() const { return clearColor_; }
 
+    // Drawn above the running scene (the host activity's own views in front of the game). It
+    // takes no part in the frame step and survives scene changes; none removes it.
+    void setOverlayNode(Node* node);
+    Node* getOverlayNode() const { return overlayNode_.get(); }
+
     // Headless runs may skip drawing the frames nobody looks at; drawScene() then draws the
     // current state on demand (before a screenshot).
     void setDrawEachFrame(bool draw) { drawEachFrame_ = draw; }
     bool isDrawEachFrame() const { return drawEachFrame_; }
     void drawScene();
 
+    // A window skips drawing and presenting a frame when nothing on screen can have changed
+    // since the last presented one. Game code only runs from input, scheduled updates and
+    // callbacks, actions, main-thread tasks (finished loads) and scene switches, so a frame
+    // that ran none of them shows the same picture. Anything else that changes the picture
+    // (the host's own calls, an exposed window) asks for a redraw.
+    void setSkipUnchangedFrames(bool skip) { skipUnchangedFrames_ = skip; }
+    bool isSkipUnchangedFrames() const { return skipUnchangedFrames_; }
+    void setNeedsRedraw() { needsRedraw_ = true; }
+    // Frames actually drawn (presented, in a window).
+    uint64_t getDrawnFrames() const { return drawnFrames_; }
+
     // Called after every frame's logic, before drawing (the runner's hooks use it).
     void setAfterFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
+
+    // Wall time of the work, for frame statistics; it never feeds back into the game.
+    struct FrameTiming {
+        double logicSeconds = 0.0;  // the last frame's logic step
+        double drawSeconds = 0.0;   // the last drawScene(), drawing and presenting
+        uint64_t draws = 0;         // drawScene() calls that drew so far
+        double lastDrawEnd = 0.0;   // steady-clock seconds at the end of the last draw
+    };
+    const FrameTiming& getFrameTiming() const { return timing_; }
 
   private:
     Director();
@@ -113,10 +139,20 @@ class Director {
     std::unique_ptr<EventDispatcher> eventDispatcher_;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
+    RefPtr<Node> overlayNode_;
     Renderer* renderer_ = nullptr;
     std::function<void()> afterFrame_;
+    FrameTiming timing_;
+
+    bool frameChangedSomething();
 
     uint64_t totalFrames_ = 0;
+    uint64_t drawnFrames_ = 0;
+    uint64_t lastSchedulerRuns_ = 0;
+    uint64_t lastActionSteps_ = 0;
+    uint64_t lastDispatches_ = 0;
+    bool needsRedraw_ = true;
+    bool skipUnchangedFrames_ = false;
     bool animating_ = true;
     bool ended_ = false;
     bool touchDispatchEnabled_ = true;

@@ -204,6 +204,8 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
+    if (onTouchInput) onTouchInput(TouchInput::Began, id, location);
+    ++dispatchCount_;
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     // A finger that went down again without an end (its end came while dispatching was off)
@@ -234,24 +236,31 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
+    if (onTouchInput) onTouchInput(TouchInput::Moved, id, location);
+    ++dispatchCount_;
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     impl_->dispatchToClaimers(id, location, false, &EventListenerTouchOneByOne::onTouchMoved);
 }
 
 void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
+    if (onTouchInput) onTouchInput(TouchInput::Ended, id, location);
+    ++dispatchCount_;
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     impl_->dispatchToClaimers(id, location, true, &EventListenerTouchOneByOne::onTouchEnded);
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
+    ++dispatchCount_;
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     impl_->dispatchToClaimers(id, location, true, &EventListenerTouchOneByOne::onTouchCancelled);
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    if (onKeyInput) onKeyInput(key, pressed);
+    ++dispatchCount_;
     std::vector<RefPtr<EventListenerKeyboard>> order;
     for (auto& e : impl_->keyListeners) {
         auto* keyboard = dynamic_cast<EventListenerKeyboard*>(e.listener.get());
@@ -270,6 +279,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::dispatchMouseScroll(const MouseScroll& scroll) {
+    if (onScrollInput) onScrollInput(scroll);
+    ++dispatchCount_;
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     Event event;

@@ -22,13 +22,15 @@ class MainThreadQueue {
     }
 
     // Runs what was posted before the call; tasks posted while draining wait for the next one.
-    void drain() {
+    // Returns how many ran.
+    size_t drain() {
         std::vector<std::function<void()>> batch;
         {
             std::lock_guard lock(mutex_);
             batch.swap(tasks_);
         }
         for (auto& task : batch) task();
+        return batch.size();
     }
 
     bool empty() const {

@@ -125,6 +125,7 @@ void Scheduler::runTimer(size_t index, float dt) {
         if (last) t.dead = true;
         // Copy: the callback may reschedule or unschedule itself, replacing the stored function.
         Callback callback = t.callback;
+        ++runCount_;
         callback(passed);
         if (due <= 0.f) return;
     }
@@ -136,7 +137,9 @@ void Scheduler::update(float dt) {
     size_t updateCount = updates_.size();
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry e = updates_[i];
-        if (!e.dead && !e.paused) e.target->update(dt);
+        if (e.dead || e.paused) continue;
+        if (!e.target->reportsOwnChanges()) ++runCount_;
+        e.target->update(dt);
     }
     size_t count = timers_.size();
     for (size_t i = 0; i < count; ++i) {

@@ -41,6 +41,8 @@ class Scheduler {
 
     // One frame; dt is the unscaled frame time in seconds.
     void update(float dt);
+    // Updates and callbacks run so far; a frame that ran none changed nothing through here.
+    uint64_t getRunCount() const { return runCount_; }
 
   private:
     struct UpdateEntry {
@@ -73,6 +75,7 @@ class Scheduler {
     std::vector<TimerEntry> timers_;
     std::vector<const void*> pausedTargets_;  // targets paused before they scheduled anything
     uint64_t nextOrder_ = 0;
+    uint64_t runCount_ = 0;
     float timeScale_ = 1.f;
     bool updating_ = false;
 };

@@ -27,6 +27,10 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 }
 }  // namespace
 
+SDL_Window* System::getWindow() {
+    return windowSlot();
+}
+
 void System::setWindow(SDL_Window* window) {
     windowSlot() = window;
 }

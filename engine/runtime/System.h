@@ -13,6 +13,7 @@ class System {
   public:
     // The window that message boxes belong to; none means headless.
     static void setWindow(SDL_Window* window);
+    static SDL_Window* getWindow();
 
     static void showMessageBox(const std::string& title, const std::string& text);
     // Starts the system browser on an http or https address, without a shell, so the

@@ -1,1 +1,1 @@
-set(FILES Director.cpp EventDispatcher.cpp Scheduler.cpp AppHost.cpp System.cpp)
+set(FILES Director.cpp EventDispatcher.cpp Scheduler.cpp AppHost.cpp System.cpp WindowFocusListener.cpp)

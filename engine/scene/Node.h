@@ -137,6 +137,9 @@ class Node : public Ref {
     void scheduleUpdate(int priority = 0);
     void unscheduleUpdate();
     virtual void update(float dt);
+    // True for a node whose update() asks the Director for a redraw itself when it changed
+    // what it draws; every other node's update counts as a change of the picture.
+    virtual bool reportsOwnChanges() const { return false; }
     void schedule(std::function<void(float)> callback, const std::string& key);
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
     void schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,

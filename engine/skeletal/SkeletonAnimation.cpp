@@ -1,7 +1,10 @@
 #include "engine/skeletal/SkeletonAnimation.h"
 
+#include <algorithm>
+
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
 
 namespace engine {
 
@@ -54,8 +57,21 @@ float SkeletonAnimation::getTimeScale() const {
     return instance_.getTimeScale();
 }
 
+namespace {
+bool sameQuads(const std::vector<SkeletonQuad>& a, const std::vector<SkeletonQuad>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const SkeletonQuad& x, const SkeletonQuad& y) {
+                          return x.positions == y.positions && x.uvs == y.uvs && x.color == y.color &&
+                                 x.pageIndex == y.pageIndex;
+                      });
+}
+}  // namespace
+
 void SkeletonAnimation::update(float dt) {
+    // A held pose (an ended animation, a one-key idle) leaves a still screen still.
+    previousQuads_ = instance_.getQuads();
     instance_.advance(dt);
+    if (!sameQuads(previousQuads_, instance_.getQuads())) Director::getInstance()->setNeedsRedraw();
 }
 
 Rect SkeletonAnimation::getBoundingBox() const {

@@ -43,6 +43,7 @@ class SkeletonAnimation : public Node {
     // Advances the tracks by dt seconds times the time scale and poses the skeleton. Scheduled
     // every frame; calling update(0) applies the setup pose and the current track times.
     void update(float dt) override;
+    bool reportsOwnChanges() const override { return true; }
 
     // The current pose's bounds in the parent's space (the node's transform applied), as the
     // sizing of props and pop-ups expects; zero when nothing shows.
@@ -59,6 +60,7 @@ class SkeletonAnimation : public Node {
     const Texture* pageTexture(size_t page);
 
     SkeletonInstance instance_;
+    std::vector<SkeletonQuad> previousQuads_;  // kept to reuse its storage every frame
     // From the texture cache on first draw, one per atlas page; none for a page that failed.
     // Held so a cache purge cannot pull a texture from under a live node.
     std::vector<RefPtr<Texture>> pageTextures_;

@@ -1,11 +1,16 @@
 #include "engine/storage/CoalescingFileWriter.h"
 
+#include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
 
-CoalescingFileWriter::CoalescingFileWriter(std::string path, Snapshot snapshot)
-    : path_(std::move(path)), snapshot_(std::move(snapshot)), thread_([this] { run(); }) {}
+CoalescingFileWriter::CoalescingFileWriter(std::string path, Snapshot snapshot,
+                                           std::chrono::milliseconds retryDelay)
+    : path_(std::move(path)),
+      snapshot_(std::move(snapshot)),
+      retryDelay_(retryDelay),
+      thread_([this] { run(); }) {}
 
 CoalescingFileWriter::~CoalescingFileWriter() {
     flush();
@@ -41,17 +46,35 @@ bool CoalescingFileWriter::flush() {
 void CoalescingFileWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || forced_ || attempted_ != changes_; });
-        if (!forced_ && attempted_ == changes_) return;  // stopping with nothing new
+        if (failing_ && durable_ != changes_) {
+            // Space may come back at any moment; a kill before the next change must not
+            // lose this one.
+            wake_.wait_for(lock, retryDelay_, [&] { return stopping_ || forced_; });
+            if (stopping_ && !forced_) {
+                log("CoalescingFileWriter: giving up on %s; the latest changes are not on disk",
+                    path_.c_str());
+                return;
+            }
+        } else {
+            wake_.wait(lock, [&] { return stopping_ || forced_ || attempted_ != changes_; });
+            if (!forced_ && attempted_ == changes_) return;  // stopping with nothing new
+        }
         forced_ = false;
         const uint64_t covered = changes_;
         ++attemptsBegun_;
         lock.unlock();
         // Changes are made before they are counted, so this snapshot holds at least `covered`.
-        const bool ok = FileUtils::writeFileAtomically(path_, snapshot_());
+        std::string error;
+        const bool ok = FileUtils::writeFileAtomically(path_, snapshot_(), error);
         lock.lock();
         attempted_ = covered;
-        if (ok) durable_ = covered;
+        if (ok) {
+            durable_ = covered;
+        } else if (!failing_ && !error.empty()) {
+            log("FileUtils: %s; retrying every %lld ms", error.c_str(),
+                static_cast<long long>(retryDelay_.count()));
+        }
+        failing_ = !ok && !error.empty();
         ++attemptsDone_;
         done_.notify_all();
     }

@@ -1,8 +1,11 @@
 #pragma once
 // Keeps one file in step with some in-memory state from a thread of its own. Callers say
 // "changed" and go on; the thread takes a snapshot when it gets to it, so a burst of changes
-// becomes one write. Every write goes through FileUtils::writeFileAtomically.
+// becomes one write. Every write goes through FileUtils::writeFileAtomically. A failed write
+// (no space, an I/O error) is tried again after `retryDelay` until it succeeds, with one log
+// line for each stretch of failures.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -18,8 +21,11 @@ class CoalescingFileWriter {
     // reads. It is called until the destructor returns, so the state it reads must outlive this.
     using Snapshot = std::function<std::string()>;
 
-    CoalescingFileWriter(std::string path, Snapshot snapshot);
-    // Flushes, then stops the thread.
+    static constexpr std::chrono::milliseconds kDefaultRetryDelay{250};
+
+    CoalescingFileWriter(std::string path, Snapshot snapshot,
+                         std::chrono::milliseconds retryDelay = kDefaultRetryDelay);
+    // Flushes, then stops the thread (a write still failing then is given up, logged).
     ~CoalescingFileWriter();
     CoalescingFileWriter(const CoalescingFileWriter&) = delete;
     CoalescingFileWriter& operator=(const CoalescingFileWriter&) = delete;
@@ -35,6 +41,7 @@ class CoalescingFileWriter {
 
     std::string path_;
     Snapshot snapshot_;
+    std::chrono::milliseconds retryDelay_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
@@ -43,6 +50,7 @@ class CoalescingFileWriter {
     uint64_t durable_ = 0;        // changes covered by the last successful write
     uint64_t attemptsDone_ = 0;   // write attempts finished
     uint64_t attemptsBegun_ = 0;  // write attempts started
+    bool failing_ = false;        // the last attempt failed; logged at its start
     bool forced_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: starts after every member it uses exists

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/storage/FileSystemCalls.h"
 #include "engine/storage/PlistReader.h"
 
 namespace engine {
@@ -59,9 +60,9 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
+bool writeAll(FileSystemCalls& sys, int fd, const char* data, size_t size) {
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
+        ssize_t n = sys.write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -208,54 +209,72 @@ std::string FileUtils::getWritablePath() const {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
+    std::string error;
+    if (writeFileAtomically(path, data, error)) return true;
+    if (!error.empty()) log("FileUtils: %s", error.c_str());
+    return false;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data, std::string& error) {
     if (path.empty() || path.back() == '/') {
-        log("FileUtils: cannot write to \"%s\": not a file name", path.c_str());
+        error = "cannot write to \"" + path + "\": not a file name";
         return false;
     }
+    FileSystemCalls& sys = FileSystemCalls::current();
     std::string temp = path + ".tmp-XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    int fd = sys.makeTemporary(temp);
     if (fd < 0) {
-        log("FileUtils: cannot write %s: temporary file: %s", path.c_str(), std::strerror(errno));
+        error = "cannot write " + path + ": temporary file: " + std::strerror(errno);
         return false;
     }
     auto fail = [&](const char* step) {
-        const int error = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        log("FileUtils: cannot write %s: %s: %s", path.c_str(), step, std::strerror(error));
+        const int code = errno;
+        if (fd >= 0) sys.close(fd);
+        sys.unlink(temp);
+        error = "cannot write " + path + ": " + step + ": " + std::strerror(code);
         return false;
     };
 
     const long long interrupt = gAtomicWriteInterrupt.load();
     size_t length = data.size();
     if (interrupt >= 0) length = std::min(length, static_cast<size_t>(interrupt));
-    if (!writeAll(fd, data.data(), length)) return fail("write");
+    if (!writeAll(sys, fd, data.data(), length)) return fail("write");
     if (interrupt >= 0) {
-        ::close(fd);  // the "crash": the temporary stays, the target is untouched
+        sys.close(fd);  // the "crash": the temporary stays, the target is untouched
+        error.clear();  // a dead process says nothing
         return false;
     }
-    if (::fsync(fd) != 0) return fail("fsync");
-    const int closed = ::close(fd);
+    // Synced before the rename: otherwise a crash just after it can leave an empty file
+    // under the real name.
+    if (sys.fsync(fd) != 0) return fail("fsync");
+    const int closed = sys.close(fd);
     fd = -1;
     if (closed != 0) return fail("close");
-    if (std::rename(temp.c_str(), path.c_str()) != 0) return fail("rename");
+    if (sys.rename(temp, path) != 0) return fail("rename");
 
     // The rename itself is durable only once the folder's entry is on disk.
     const std::string folder = folderOf(path);
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = sys.openFolder(folder);
     if (dir < 0) {
-        log("FileUtils: wrote %s but cannot open its folder to sync: %s", path.c_str(), std::strerror(errno));
+        error = "wrote " + path + " but cannot open its folder to sync: " + std::strerror(errno);
         return false;
     }
-    const bool synced = ::fsync(dir) == 0 || errno == EINVAL;  // EINVAL: the file system has no such sync
-    const int error = errno;
-    ::close(dir);
+    const bool synced = sys.fsync(dir) == 0 || errno == EINVAL;  // EINVAL: the file system has no such sync
+    const int code = errno;
+    sys.close(dir);
     if (!synced) {
-        log("FileUtils: wrote %s but cannot sync its folder: %s", path.c_str(), std::strerror(error));
+        error = "wrote " + path + " but cannot sync its folder: " + std::strerror(code);
         return false;
     }
     return true;
 }
+
+namespace {
+// mkostemp's suffix is six characters.
+bool isTemporaryOf(const std::string& name, const std::string& prefix) {
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+}
+}  // namespace
 
 void FileUtils::removeAtomicWriteLeftovers(const std::string& path) {
     const fs::path target(path);
@@ -263,13 +282,43 @@ void FileUtils::removeAtomicWriteLeftovers(const std::string& path) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        // mkostemp's suffix is six characters.
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+        if (isTemporaryOf(it->path().filename().string(), prefix)) {
             std::error_code removeError;
             fs::remove(it->path(), removeError);
         }
     }
+}
+
+void FileUtils::removeAtomicWriteLeftoversIn(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t mark = name.rfind(".tmp-");
+        if (mark == std::string::npos || mark == 0) continue;
+        if (!isTemporaryOf(name, name.substr(0, mark + 5))) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
+}
+
+std::string FileUtils::setAsideDamaged(const std::string& path, int& error) {
+    for (int n = 1; n < 10000; ++n) {
+        std::string aside = path + ".damaged-" + std::to_string(n);
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        std::error_code ec;
+        if (fs::exists(aside, ec)) continue;
+        if (std::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        error = errno;
+        return {};
+    }
+    error = EEXIST;
+    return {};
 }
 
 void FileUtils::setAtomicWriteInterruptForTesting(std::optional<size_t> bytes) {

@@ -46,9 +46,20 @@ class FileUtils {
     // Writes `data` so that a crash leaves the old or the new content: temporary file in the
     // same folder, flush, fsync, rename, fsync of the folder. Returns false (and logs) on error.
     [[nodiscard]] static bool writeFileAtomically(const std::string& path, const std::string& data);
+    // The same without the log line: on failure `error` says what went wrong, for callers
+    // that log once for many tries. The test interrupt below leaves `error` empty: it stands
+    // for a process that died, which neither logs nor tries again.
+    [[nodiscard]] static bool writeFileAtomically(const std::string& path, const std::string& data,
+                                                  std::string& error);
     // Deletes the temporary files that interrupted writes of `path` left behind. Only for a
     // caller that is the one writer of that path (another write in flight would lose its file).
     static void removeAtomicWriteLeftovers(const std::string& path);
+    // The same for every atomically written file in `folder`; only for the one process that
+    // holds the folder (see FileLock).
+    static void removeAtomicWriteLeftoversIn(const std::string& folder);
+    // Moves a damaged file to "<path>.damaged-<n>" with the first n not taken, never replacing
+    // an earlier copy. Returns the new name, or "" with `error` set to an errno value.
+    [[nodiscard]] static std::string setAsideDamaged(const std::string& path, int& error);
     // Test hook: until reset with nullopt, atomic writes stop as if the process died after
     // `bytes` bytes of the temporary file (or, when the data is not longer than that, just
     // before the rename); the temporary stays behind and the call returns false.

@@ -46,27 +46,6 @@ int clampToInt(double d) {
     return static_cast<int>(d);
 }
 
-// Moves a damaged store to "<path>.damaged-<n>" with the first n not taken. link() fails
-// rather than replace, so an earlier copy is never overwritten; rename() is the fallback for
-// file systems without hard links. Returns the new name, or "" with `error` set.
-std::string setAside(const std::string& path, int& error) {
-    for (int n = 1; n < 10000; ++n) {
-        std::string aside = path + ".damaged-" + std::to_string(n);
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            ::unlink(path.c_str());
-            return aside;
-        }
-        if (errno == EEXIST) continue;
-        std::error_code ec;
-        if (std::filesystem::exists(aside, ec)) continue;
-        if (std::rename(path.c_str(), aside.c_str()) == 0) return aside;
-        error = errno;
-        return {};
-    }
-    error = EEXIST;
-    return {};
-}
-
 }  // namespace
 
 struct UserDefault::Impl {
@@ -86,7 +65,7 @@ struct UserDefault::Impl {
             problem = "damaged";
         }
         int error = 0;
-        const std::string aside = setAside(path, error);
+        const std::string aside = FileUtils::setAsideDamaged(path, error);
         log("UserDefault: %s store %s, %s%s; starting empty", problem, path.c_str(),
             aside.empty() ? "could not be moved aside: " : "kept as ",
             aside.empty() ? std::strerror(error) : aside.c_str());
@@ -235,8 +214,8 @@ void UserDefault::deleteValueForKey(const std::string& key) {
     impl_->erase(key);
 }
 
-void UserDefault::flush() {
-    impl_->writer.flush();
+bool UserDefault::flush() {
+    return impl_->writer.flush();
 }
 
 const std::string& UserDefault::getFilePath() const {

@@ -34,8 +34,9 @@ class UserDefault {
     void setStringForKey(const std::string& key, const std::string& value);
     void deleteValueForKey(const std::string& key);
 
-    // Writes pending changes now and waits until they are on disk.
-    void flush();
+    // Writes pending changes now and waits until they are on disk. False when that write
+    // failed (it was logged and is being retried).
+    bool flush();
     const std::string& getFilePath() const;
 
   private:

@@ -1,6 +1,8 @@
 set(FILES
   CoalescingFileWriter.cpp
   Crc32.cpp
+  FileSystemCalls.cpp
+  FileLock.cpp
   FileUtils.cpp
   PlistReader.cpp
   PointString.cpp

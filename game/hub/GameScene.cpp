@@ -18,6 +18,7 @@
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
 #include "game/progress/CheckPoints.h"
+#include "game/progress/Gift.h"
 #include "game/progress/GiftButton.h"
 #include "game/progress/PoselingUnlockBar.h"
 #include "game/screens/CoinsAmmountSprite.h"
@@ -35,6 +36,7 @@
 #include "platform/AdManager.h"
 #include "platform/Plugins.h"
 #include "sp/SPButton.h"
+#include "sp/SPWorldTime.h"
 
 using namespace engine;
 
@@ -348,8 +350,20 @@ void GameScene::did_select_back_shop() {
     if (shopLayer) std::exchange(shopLayer, nullptr)->removeFromParentAndCleanup(true);
     gameplay->setVisible(true);
 }
-void GameScene::did_select_menu_gift() {}
+
+void GameScene::did_select_menu_gift() {
+    if (!Gift::is_gift_ready() || !SPWorldTime::getInstance()->getDidSyncAfterBackground()) return;
+    Game::addCoins(Gift::get_gift_reward());
+    Gift::set_receive_gift();
+    hud->refresh_coins(0.f);
+    mainMenu->getGiftButton()->update(0.f);
+}
 void GameScene::did_select_back_gift() {}
+
+void GameScene::windowDidLoseFocus() {
+    if (!gameplay || !gameplay->getStarted() || gameplay->getOver() || pauseLayer) return;
+    did_select_pause();
+}
 
 void GameScene::onBackKey() {
     if (getChildByTag(kLoadingTag)) return;

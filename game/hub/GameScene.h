@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/runtime/WindowFocusListener.h"
 #include "engine/scene/Layer.h"
 #include "game/screens/ExitType.h"
 #include "game/shop/ShopManagerDelegate.h"
@@ -36,7 +37,8 @@ class GameScene : public engine::Layer,
                   public GameplayDelegate,
                   public ShopManagerDelegate,
                   public platform::AdManagerDelegate,
-                  public platform::GameServicesListener {
+                  public platform::GameServicesListener,
+                  public engine::WindowFocusListener {
   public:
     static constexpr int kLoadingTag = 30;
     static constexpr int kGameOverZ = 1;
@@ -83,7 +85,8 @@ class GameScene : public engine::Layer,
     void did_select_gameover_restart();
     void showExitLayer(exit_type kind);
     void onExitLayerSelectedNo();
-    // The shop, and the gift pop-up that arrives with its screen.
+    // The shop; and the gift pop-up, which arrives with its screen: until it lands, the gift
+    // button collects a ready gift at once.
     void did_select_menu_shop();
     void did_select_back_shop();
     void did_select_menu_gift();
@@ -104,6 +107,8 @@ class GameScene : public engine::Layer,
 
     // The Android back key.
     void onBackKey();
+    // A run in progress pauses as the HUD's pause button would and waits for resume.
+    void windowDidLoseFocus() override;
 
     Gameplay* getGameplay() const { return gameplay; }
     MainMenu* getMainMenu() const { return mainMenu; }

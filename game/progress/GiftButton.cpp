@@ -8,6 +8,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/progress/Gift.h"
+#include "platform/PlatformManager.h"
 #include "sp/SPTimers.h"
 #include "sp/SPWorldTime.h"
 
@@ -16,12 +17,6 @@ using namespace engine;
 namespace {
 constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 constexpr const char* kUpdateKey = "gift_button_update";
-
-// Until the host bridge lands the network counts as absent, which is what a host without
-// the check reports too.
-bool hasInternetConnection() {
-    return false;
-}
 }  // namespace
 
 RefPtr<GiftButton> GiftButton::create(const Size& size) {
@@ -67,7 +62,7 @@ int GiftButton::computeState() {
         state = GBS_SYNCING;
     } else if (world->time_available()) {
         state = Gift::get_time_left() > 0 ? GBS_COUNTING : GBS_READY;
-    } else if (hasInternetConnection()) {
+    } else if (platform::PlatformManager::isInternetConnection()) {
         state = GBS_SYNCING;
     } else {
         state = Gift::get_gifts_collected_count() == 0 ? GBS_READY : GBS_OFFLINE;

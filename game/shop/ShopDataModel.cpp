@@ -12,7 +12,9 @@ constexpr const char* kItemSkills = "itemskills";
 
 }  // namespace
 
-ShopDataModel::ShopDataModel(std::string fileName) : SPFileModel(std::move(fileName), true, DeferredLoad{}) {
+ShopDataModel::ShopDataModel(std::string fileName, bool holdSavesAtLoad)
+    : SPFileModel(std::move(fileName), true, DeferredLoad{}) {
+    if (holdSavesAtLoad) holdSaves();
     preload();
 }
 

@@ -13,7 +13,9 @@
 
 class ShopDataModel : public SPFileModel {
   public:
-    explicit ShopDataModel(std::string fileName);
+    // With `holdSavesAtLoad` the model loads with its saves held (see SPFileModel::holdSaves); the
+    // caller releases them.
+    explicit ShopDataModel(std::string fileName, bool holdSavesAtLoad = false);
 
     // The file model's load, then adds the missing members as empty arrays and saves if it
     // added any.

@@ -34,7 +34,8 @@ void ShopManager::destroyInstance() {
 ShopManager::ShopManager() = default;
 
 void ShopManager::preload() {
-    dataModel_ = engine::make<ShopDataModel>(kDataFile);
+    // A first start makes the file and adds a dozen items; one write covers them all.
+    dataModel_ = engine::make<ShopDataModel>(kDataFile, true);
 
     if (!dataModel_->isPurchased(GOT_CAMERA_CHARACTER_1)) {
         dataModel_->purchase(GOT_CAMERA_CHARACTER_1);
@@ -52,6 +53,7 @@ void ShopManager::preload() {
 
     // Every start: a purchase of an owned item writes nothing.
     for (GAME_OBJECT_TYPE item : kFreeItems) dataModel_->purchase(item);
+    dataModel_->releaseSaves();
 }
 
 engine::RefPtr<ShopItem> ShopManager::get_item(GAME_OBJECT_TYPE type) const {

@@ -14,7 +14,10 @@ namespace platform {
 DesktopGameServices::DesktopGameServices() : alive_(std::make_shared<DesktopGameServices*>(this)) {}
 DesktopGameServices::~DesktopGameServices() = default;
 
-void DesktopGameServices::init() {}
+void DesktopGameServices::init() {
+    // The board file is written only here, so its temporaries are leftovers of a crash.
+    engine::FileUtils::removeAtomicWriteLeftovers(filePath());
+}
 
 std::string DesktopGameServices::filePath() const {
     return engine::FileUtils::getInstance().getWritablePath() + kFileName;

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 #include "platform/NativeHelper.h"
+#include "platform/desktop/DesktopHostView.h"
 
 namespace platform {
 namespace {
@@ -18,7 +19,10 @@ void writeString(rapidjson::Writer<rapidjson::StringBuffer>& w, const std::strin
 }
 }  // namespace
 
-DesktopHost::DesktopHost(DesktopHostOptions options) : options_(options) {}
+DesktopHost::DesktopHost(DesktopHostOptions options)
+    : options_(options), view_(std::make_unique<DesktopHostView>([this] { closeOverlay(); })) {}
+
+DesktopHost::~DesktopHost() = default;
 
 std::string DesktopHost::folder() const {
     if (!folder_.empty()) return folder_;
@@ -42,7 +46,7 @@ bool DesktopHost::callVoid(const std::string& name, const std::string&,
             videoAvailable_ = false;
             openOverlay(DesktopOverlay::Video, kVideoFrames);
         } else {
-            due_.push_back([] { NativeHelper::heyzapVideoCompleted(kVideoTag, kVideoClosedState); });
+            reportVideo(kVideoClosedState);
         }
     } else if (name == "showShareImageWithText" && args.size() == 2) {
         share(args[0], args[1]);
@@ -83,6 +87,7 @@ void DesktopHost::update() {
     auto due = std::move(due_);
     due_.clear();
     for (auto& call : due) call();
+    view_->refresh(*this);
 }
 
 void DesktopHost::closeOverlay() {
@@ -99,8 +104,7 @@ void DesktopHost::finishOverlay(bool completed) {
     overlay_ = DesktopOverlay::None;
     overlayFramesLeft_ = 0;
     if (was == DesktopOverlay::Video) {
-        int state = completed ? 0 : kVideoClosedState;
-        due_.push_back([state] { NativeHelper::heyzapVideoCompleted(kVideoTag, state); });
+        reportVideo(completed ? 0 : kVideoClosedState);
     }
 }
 
@@ -120,14 +124,28 @@ void DesktopHost::share(const std::string& text, const std::string& path) {
     if (!ok)
         engine::log("host: cannot share %s: %s", path.c_str(), ec ? ec.message().c_str() : "write failed");
     // The sheet closes either way; the game only needs to know it is back in front.
-    due_.push_back([ok] { NativeHelper::onShareDidFinish(ok); });
+    due_.push_back([this, ok] {
+        logLine("callback", "onShareDidFinish", {ok ? "true" : "false"});
+        NativeHelper::onShareDidFinish(ok);
+    });
+}
+
+void DesktopHost::reportVideo(int state) {
+    due_.push_back([this, state] {
+        logLine("callback", "heyzapVideoCompleted", {kVideoTag, std::to_string(state)});
+        NativeHelper::heyzapVideoCompleted(kVideoTag, state);
+    });
 }
 
 void DesktopHost::log(const std::string& name, const std::vector<std::string>& args) {
+    logLine("name", name, args);
+}
+
+void DesktopHost::logLine(const char* key, const std::string& name, const std::vector<std::string>& args) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     w.StartObject();
-    w.Key("name");
+    w.Key(key);
     writeString(w, name);
     w.Key("args");
     w.StartArray();

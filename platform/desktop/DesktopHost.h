@@ -4,16 +4,20 @@
 // runner calls once per frame. Time here is counted in frames of 1/60 s, not in game time:
 // an activity's ads do not speed up with the game's time scale.
 //
-// Every call is appended as one JSON line to "host.jsonl" in the writable folder.
+// Every call is appended as one JSON line to "host.jsonl" in the writable folder:
+// {"name":…,"args":[…],"frame":…}; each call back into the game likewise, under "callback".
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/HostBridge.h"
 
 namespace platform {
+
+class DesktopHostView;
 
 struct DesktopHostOptions {
     bool network = true;  // what "checkForInternetConnection" answers
@@ -35,12 +39,16 @@ class DesktopHost : public HostBridge {
     static constexpr const char* kVideoTag = "desktop";
 
     explicit DesktopHost(DesktopHostOptions options = {});
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
 
     bool callVoid(const std::string& name, const std::string& signature,
                   const std::vector<std::string>& args) override;
     bool callBool(const std::string& name) override;
 
-    // One frame: counts down the open overlay and the pending fetch, then delivers what is due.
+    // One frame: counts down the open overlay and the pending fetch, delivers what is due,
+    // then brings what the host shows up to date.
     void update();
     // Ends the open overlay as its close mark does.
     void closeOverlay();
@@ -52,6 +60,7 @@ class DesktopHost : public HostBridge {
     bool isVideoAvailable() const { return videoAvailable_; }
     uint64_t frame() const { return frame_; }
     const DesktopHostOptions& options() const { return options_; }
+    DesktopHostView& view() { return *view_; }
 
     // The folder the log and shares go to (the engine's writable folder by default).
     void setFolder(std::string folder) { folder_ = std::move(folder); }
@@ -59,6 +68,8 @@ class DesktopHost : public HostBridge {
 
   private:
     void log(const std::string& name, const std::vector<std::string>& args);
+    void logLine(const char* key, const std::string& name, const std::vector<std::string>& args);
+    void reportVideo(int state);
     void share(const std::string& text, const std::string& path);
     void openOverlay(DesktopOverlay overlay, int frames);
     void finishOverlay(bool completed);
@@ -74,6 +85,7 @@ class DesktopHost : public HostBridge {
     int sharesMade_ = 0;
     // Entry-point calls wait for the next update, as an activity's would for the main thread.
     std::vector<std::function<void()>> due_;
+    std::unique_ptr<DesktopHostView> view_;
 };
 
 }  // namespace platform

@@ -1,1 +1,1 @@
-set(FILES DesktopAnalytics.cpp DesktopGameServices.cpp DesktopHost.cpp LeaderboardOverlay.cpp)
+set(FILES DesktopAnalytics.cpp DesktopGameServices.cpp DesktopHost.cpp DesktopHostView.cpp LeaderboardOverlay.cpp)

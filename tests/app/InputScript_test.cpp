@@ -50,10 +50,11 @@ TEST(InputScriptTest, MalformedLinesAreRejectedWithTheirLineNumber) {
         const char* text;
         const char* needle;
     } const cases[] = {
-        {"x tap 1 2", "line 1"},   {"-1 tap 1 2", "line 1"},     {"1 tap 1", "line 1"},
-        {"1 tap 1 two", "line 1"}, {"# ok\n2 jump", "line 2"},   {"1 key home", "line 1"},
-        {"1 quit now", "line 1"},  {"1 screenshot", "line 1"},   {"1", "line 1"},
-        {"1 wheel 1 2", "line 1"}, {"1 wheel 1 2 up", "line 1"},
+        {"x tap 1 2", "line 1"},   {"-1 tap 1 2", "line 1"},   {"1 tap 1", "line 1"},
+        {"1 tap 1 two", "line 1"}, {"# ok\n2 jump", "line 2"}, {"1 key home", "line 1"},
+        {"1 quit now", "line 1"},  {"1 screenshot", "line 1"}, {"1", "line 1"},
+        {"1 ad", "line 1"},        {"1 ad dance", "line 1"},   {"1 ad show-video now", "line 1"},
+        {"1 share", "line 1"},     {"1 wheel 1 2", "line 1"},  {"1 wheel 1 2 up", "line 1"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -72,6 +73,27 @@ TEST(InputScriptTest, WheelTakesAPointAndNotches) {
     EXPECT_FLOAT_EQ(c.x, 540.f);
     EXPECT_FLOAT_EQ(c.y, 960.f);
     EXPECT_FLOAT_EQ(c.notches, -1.5f);
+}
+
+TEST(InputScriptTest, ReadsTheAdAndShareCommands) {
+    using A = ScriptCommand::AdAction;
+    std::string error;
+    auto script = InputScript::parse(
+        "1 ad fetch-video\n2 ad show-video\n3 ad interstitial\n4 ad banner-on\n5 ad banner-off\n"
+        "6 share /tmp/card.png My  best: 42\n7 share /tmp/card.png\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->commands();
+    ASSERT_EQ(c.size(), 7u);
+    const A actions[] = {A::FetchVideo, A::ShowVideo, A::Interstitial, A::BannerOn, A::BannerOff};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(c[i].kind, K::Ad);
+        EXPECT_EQ(c[i].ad, actions[i]) << i;
+    }
+    EXPECT_EQ(c[5].kind, K::Share);
+    EXPECT_EQ(c[5].path, "/tmp/card.png");
+    EXPECT_EQ(c[5].text, "My best: 42");
+    EXPECT_EQ(c[6].text, "");
 }
 
 TEST(InputScriptTest, MissingFileIsAnError) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(RunnerOptionsTest, DefaultsAndEveryFlag) {
@@ -33,16 +36,80 @@ TEST(RunnerOptionsTest, DefaultsAndEveryFlag) {
     EXPECT_EQ(headless->frameLimit(), RunnerOptions::kHeadlessDefaultFrames);
 }
 
+TEST(RunnerOptionsTest, WorldTimeSourceAndItsDefaults) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* source;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {{"--headless"}, "clock"},
+        {{}, ""},  // a window asks the built-in endpoints
+        {{"--world-time", "offline"}, "offline"},
+        {{"--headless", "--world-time", "offline"}, "offline"},
+        {{"--world-time", "clock"}, "clock"},
+        {{"--headless", "--world-time", "http://127.0.0.1:8080/"}, "http://127.0.0.1:8080/"},
+        {{"--world-time", "https://example.org/"}, "https://example.org/"},
+        {{"--world-time", "ftp://127.0.0.1/"}, nullptr},
+        {{"--world-time", "sometimes"}, nullptr},
+        {{"--world-time"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = RunnerOptions::parse(c.args, error);
+        const std::string shown = c.args.empty() ? "(none)" : c.args.back();
+        if (!c.source) {
+            EXPECT_FALSE(o) << shown;
+            EXPECT_NE(error.find("--world-time"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->worldTimeSource(), c.source) << shown;
+    }
+}
+
 TEST(RunnerOptionsTest, BadFlagsGiveOneLineMessages) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},      {"--size"},          {"--size", "1080"}, {"--size", "0x10"}, {"--size", "axb"},
-        {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"},  {"extra"},
+        {"--bogus"},       {"--size"},       {"--size", "1080"},  {"--size", "0x10"},
+        {"--size", "axb"}, {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"},
+        {"extra"},         {"--record"},     {"--replay", ""},    {"--record", "a", "--replay", "b"},
+        {"--network", "maybe"}, {"--network"}, {"--ads", "full"}, {"--ads", ""},
     };
     for (const auto& args : cases) {
         std::string error;
         EXPECT_FALSE(RunnerOptions::parse(args, error)) << args[0];
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(RunnerOptionsTest, RecordReplayAndStats) {
+    std::string error;
+    auto o = RunnerOptions::parse({"--record", "/tmp/r", "--stats"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->recordDir, "/tmp/r");
+    EXPECT_TRUE(o->stats);
+    o = RunnerOptions::parse({"--replay", "/tmp/r"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->replayDir, "/tmp/r");
+    EXPECT_FALSE(o->stats);
+}
+
+TEST(RunnerOptionsTest, TheHostFlagsDefaultToANetworkAndAdsThatFill) {
+    const struct {
+        std::vector<std::string> args;
+        bool network, adsFill;
+    } cases[] = {
+        {{}, true, true},
+        {{"--network", "off"}, false, true},
+        {{"--network", "on", "--ads", "none"}, true, false},
+        {{"--ads", "fill", "--network", "off"}, false, true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = RunnerOptions::parse(c.args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->network, c.network) << c.args.size();
+        EXPECT_EQ(o->adsFill, c.adsFill) << c.args.size();
     }
 }
 

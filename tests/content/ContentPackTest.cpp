@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -242,6 +245,43 @@ TEST_F(ContentPackTest, SoundsAreMp3AndOpen) {
         }
     }
     if (audio) Mix_CloseAudio();
+}
+
+// Peak of a decoded sound, as the mixer will play it, in parts of full scale.
+double decodedPeak(const fs::path& file) {
+    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+    if (!chunk) return -1.0;
+    int peak = 0;
+    const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+    for (Uint32 i = 0; i < chunk->alen / 2; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    Mix_FreeChunk(chunk);
+    return peak / 32768.0;
+}
+
+// The game plays effects over the music at full volume: the loudest music and the three
+// loudest effects sounding together at their peaks must not reach full scale.
+TEST_F(ContentPackTest, TheLoudestMusicAndEffectsTogetherStayBelowFullScale) {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) GTEST_SKIP() << "no audio device";
+    double music = 0.0;
+    std::vector<double> effects;
+    for (const auto& rel : manifest.sounds) {
+        const double peak = decodedPeak(kPack / rel);
+        ASSERT_GE(peak, 0.0) << rel << ": " << Mix_GetError();
+        EXPECT_GT(peak, 0.05) << rel << " is too quiet to hear";
+        if (fs::path(rel).filename().string().rfind("bg_", 0) == 0) {
+            music = std::max(music, peak);
+        } else {
+            effects.push_back(peak);
+        }
+    }
+    Mix_CloseAudio();
+    ASSERT_GE(effects.size(), 3u);
+    std::sort(effects.rbegin(), effects.rend());
+    const double together = music + effects[0] + effects[1] + effects[2];
+    EXPECT_GT(music, 0.0);
+    EXPECT_LT(together, 0.95) << "music " << music << ", effects " << effects[0] << " " << effects[1] << " "
+                              << effects[2];
 }
 
 TEST_F(ContentPackTest, FontsOpen) {

@@ -40,6 +40,7 @@ bool GameHarness::boot() {
     o.contentDir = POSELING_TEST_CONTENT_DIR;
     o.seed = options_.seed;
     o.clock = options_.clock;
+    o.worldTime = options_.worldTime;
     runner_ = std::make_unique<GameRunner>(o);
     std::string error;
     bool ok = runner_->boot(error);

@@ -26,6 +26,8 @@ struct HarnessOptions {
     int height = 1920;
     unsigned long long seed = 1;
     double clock = 1767225600.0;  // 2026-01-01 00:00:00 UTC
+    // The runner's --world-time; empty: its headless default, the device clock.
+    std::string worldTime;
     // Another launch on the data folder of an earlier harness (a second app start).
     std::string dataDir;
 };

@@ -103,4 +103,65 @@ TEST_F(RunnerTest, ALaunchLeavesEncipheredStoresThatTheNextLaunchReads) {
         << readFile(dir.path() + "2.json");
 }
 
+// A player who meets a bug hands over the recording; its replay, on a fresh copy of the folder
+// as it was at launch, must end in exactly the same state. The folder here already holds a
+// session, and the second recording picks its own seed and clock, so neither can be left out.
+TEST_F(RunnerTest, ARecordedScriptedSessionAndItsReplayEndInByteIdenticalDumps) {
+    const std::string data = dir.path() + "data";
+    ASSERT_EQ(runGame("--headless --frames 400 --seed 3 --data-dir '" + data + "' --script '" +
+                          writeScript("130 tap 540 1200\n170 tap 300 900\n") + "'",
+                      dir.path() + "before.txt"),
+              0);
+    struct Case {
+        std::string name;
+        std::string flags;
+    } const cases[] = {
+        {"given", "--seed 7 --clock 1767225600"},
+        {"chosen", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string rec = dir.path() + "rec-" + c.name;
+        const std::string script = writeScript(
+            "# start, turn, pause with the back key, leave and come back\n"
+            "130 tap 540 1200\n150 down 540 1200\n152 move 560 1190\n153 up 560 1190\n170 dump " +
+            dir.path() + "mid.json\n190 key back\n200 background\n210 foreground\n230 tap 540 1200\n");
+        ASSERT_EQ(runGame("--headless --frames 300 " + c.flags + " --data-dir '" + data + "' --record '" +
+                              rec + "' --script '" + script + "' --dump-state '" + rec + "-a.json'",
+                          dir.path() + c.name + "-rec.txt"),
+                  0)
+            << readFile(dir.path() + c.name + "-rec.txt");
+        ASSERT_EQ(runGame("--replay '" + rec + "' --dump-state '" + rec + "-b.json'",
+                          dir.path() + c.name + "-rep.txt"),
+                  0)
+            << readFile(dir.path() + c.name + "-rep.txt");
+        const std::string recorded = readFile(rec + "-a.json");
+        ASSERT_FALSE(recorded.empty());
+        EXPECT_NE(recorded.find("\"frame\":300"), std::string::npos);
+        EXPECT_EQ(recorded, readFile(rec + "-b.json"));
+        EXPECT_EQ(readFile(rec + "/input.txt").find("dump"), std::string::npos) << "output is not input";
+        EXPECT_FALSE(std::filesystem::exists(rec + "/data/poseling-dash.lock"));
+    }
+}
+
+TEST_F(RunnerTest, AReplayOfAFolderWithoutASessionStopsWithAOneLineMessage) {
+    std::filesystem::create_directories(dir.path() + "empty");
+    EXPECT_EQ(runGame("--replay '" + dir.path() + "empty'", dir.path() + "log.txt"), 1);
+    EXPECT_NE(readFile(dir.path() + "log.txt").find("no recorded session"), std::string::npos);
+}
+
+TEST_F(RunnerTest, StatsPrintOneLineEachAndGoIntoTheDump) {
+    ASSERT_EQ(runGame("--headless --frames 150 --stats --data-dir '" + dir.path() + "data' --dump-state '" +
+                          dir.path() + "d.json'",
+                      dir.path() + "log.txt"),
+              0);
+    const std::string log = readFile(dir.path() + "log.txt");
+    EXPECT_NE(log.find("stats: logic step median "), std::string::npos) << log;
+    EXPECT_NE(log.find("(150 frames)"), std::string::npos) << log;
+    EXPECT_NE(log.find("stats: peak resident memory "), std::string::npos) << log;
+    const std::string dump = readFile(dir.path() + "d.json");
+    EXPECT_NE(dump.find("\"stats\":{\"logic_us\":{\"median\":"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"peak_rss_kib\":"), std::string::npos) << dump;
+}
+
 }  // namespace

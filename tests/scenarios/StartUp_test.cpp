@@ -9,6 +9,10 @@
 #include "engine/runtime/EventListener.h"
 #include "engine/scene/Scene.h"
 #include "game/hub/Game.h"
+#include "game/world/BodyDef.h"
+#include "game/world/FixtureData.h"
+#include "game/world/PhysicsShapeCache.h"
+#include "game/world/Polygon.h"
 #include "harness/GameHarness.h"
 
 namespace {
@@ -87,6 +91,33 @@ TEST(StartUpTest, DumpDescribesTheScreenAndThePlayer) {
           "\"ads\":{\"since_full_screen\":0,\"full_screen_shown\":0}",
           "\"popups\":[\"tutorial\",\"loading\"]"})
         EXPECT_NE(dump.find(needle), std::string::npos) << needle << " in " << dump;
+}
+
+// The body files are drawn at the largest class; smaller devices load them at a larger scale
+// (4 and 2 times the content scale), or every body would be out of proportion with its art.
+TEST(StartUpTest, BodiesLoadAtTheScaleOfTheDevicesSizeClass) {
+    struct Case {
+        int width, height;
+        float classFactor;
+    } const cases[] = {{320, 568, 4.f}, {720, 1280, 2.f}, {1080, 1920, 1.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        HarnessOptions options;
+        options.width = c.width;
+        options.height = c.height;
+        GameHarness game(options);
+        ASSERT_TRUE(game.boot());
+        game.stepFrames(kSplashFrames + 1);
+        BodyDef* field = PhysicsShapeCache::getInstance()->getBodyDef("camera_field_1");
+        ASSERT_NE(field, nullptr);
+        ASSERT_FALSE(field->fixtures.empty());
+        ASSERT_FALSE(field->fixtures[0]->polygons.empty());
+        // The file's first vertex is (-300, -400).
+        const float scale = engine::Director::getInstance()->getContentScaleFactor() * c.classFactor;
+        const engine::Vec2 first = field->fixtures[0]->polygons[0]->vertices.at(0);
+        EXPECT_NEAR(first.x, -300.f / scale, 1e-3f);
+        EXPECT_NEAR(first.y, -400.f / scale, 1e-3f);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cmath>
 #include <functional>
 
 #include "app/GameRunner.h"
@@ -29,6 +32,7 @@ RunnerOptions windowOptions(const std::string& dataDir) {
     o.contentDir = POSELING_TEST_CONTENT_DIR;
     o.seed = 1;
     o.clock = 1767225600.0;
+    o.worldTime = "clock";  // no network in tests
     return o;
 }
 
@@ -53,9 +57,110 @@ TEST(WindowTest, SizeAndPlaceAreRememberedBetweenLaunches) {
     EXPECT_FALSE(second.host().isFullscreen());
 }
 
-}  // namespace
+constexpr long kAfterSplash = 122;
 
-namespace {
+float aspect(engine::Size size) {
+    return size.width / size.height;
+}
+
+// The window's shape at launch: whatever it is, the game lays out in a portrait box.
+TEST(WindowTest, TheGameIsPortraitInAWindowOfAnyShape) {
+    struct Case {
+        int width, height;
+    };
+    for (Case c : {Case{900, 600}, Case{600, 600}, Case{540, 960}, Case{400, 1000}}) {
+        testing_support::TempDir data;
+        RunnerOptions options = windowOptions(data.path());
+        options.width = c.width;
+        options.height = c.height;
+        options.sizeGiven = true;
+        GameRunner runner(options);
+        std::string error;
+        ASSERT_TRUE(runner.boot(error)) << error;
+        engine::Director* director = engine::Director::getInstance();
+        engine::Size frame = director->getFrameSize();
+        engine::Size window = runner.host().getWindowPixelSize();
+        EXPECT_EQ(window, engine::Size(c.width, c.height)) << "--size sets the window";
+        EXPECT_NEAR(aspect(frame), 9.f / 16.f, 0.01f) << c.width << "x" << c.height;
+        EXPECT_TRUE(frame.width <= window.width && frame.height <= window.height);
+        EXPECT_TRUE(frame.width == window.width || frame.height == window.height) << "as large as fits";
+        EXPECT_NEAR(aspect(director->getDesignResolutionSize()), 9.f / 16.f, 0.01f);
+
+        std::string dump = runner.dumpState();
+        auto asText = [](float a, float b) {
+            return "[" + std::to_string(static_cast<int>(a)) + "," + std::to_string(static_cast<int>(b)) +
+                   "]";
+        };
+        EXPECT_NE(dump.find("\"frame_size\":" + asText(frame.width, frame.height)), std::string::npos)
+            << dump;
+        EXPECT_NE(dump.find("\"window_size\":" + asText(window.width, window.height)), std::string::npos)
+            << dump;
+    }
+}
+
+TEST(WindowTest, ALandscapeWindowLaterStillShowsThePortraitGameWhole) {
+    testing_support::TempDir data;
+    GameRunner runner(windowOptions(data.path()));
+    std::string error;
+    ASSERT_TRUE(runner.boot(error)) << error;
+    engine::Size design = engine::Director::getInstance()->getDesignResolutionSize();
+    runner.host().setWindowSize(1000, 560);
+    engine::Size frame = engine::Director::getInstance()->getFrameSize();
+    EXPECT_NEAR(aspect(frame), aspect(design), 0.01f);
+    EXPECT_FLOAT_EQ(frame.height, 560.f);
+    // A tap at the middle of the window is the middle of the game.
+    engine::Vec2 centre = engine::Director::getInstance()->convertToGL({frame.width / 2, frame.height / 2});
+    EXPECT_NEAR(centre.x, design.width / 2, 1.f);
+    EXPECT_NEAR(centre.y, design.height / 2, 1.f);
+}
+
+TEST(WindowTest, ALandscapeWindowRememberedFromLastTimeKeepsTheGamePortrait) {
+    testing_support::TempDir data;
+    {
+        GameRunner first(windowOptions(data.path()));
+        std::string error;
+        ASSERT_TRUE(first.boot(error)) << error;
+        first.host().setWindowSize(900, 560);
+    }
+    engine::UserDefault::destroyInstance();
+    GameRunner second(windowOptions(data.path()));
+    std::string error;
+    ASSERT_TRUE(second.boot(error)) << error;
+    EXPECT_EQ(second.host().getWindowSize(), engine::Size(900, 560));
+    EXPECT_NEAR(aspect(engine::Director::getInstance()->getDesignResolutionSize()), 9.f / 16.f, 0.01f);
+}
+
+TEST(WindowTest, QuittingWhileFullscreenKeepsTheWindowedPlacementForLater) {
+    testing_support::TempDir data;
+    {
+        GameRunner first(windowOptions(data.path()));
+        std::string error;
+        ASSERT_TRUE(first.boot(error)) << error;
+        first.host().setWindowSize(420, 740);
+        first.host().setWindowPosition(50, 60);
+        first.host().setFullscreen(true);
+        if (!first.host().isFullscreen()) GTEST_SKIP() << "no fullscreen on this video driver";
+    }
+    engine::UserDefault::destroyInstance();
+    GameRunner second(windowOptions(data.path()));
+    std::string error;
+    ASSERT_TRUE(second.boot(error)) << error;
+    EXPECT_TRUE(second.host().isFullscreen());
+    second.host().setFullscreen(false);
+    EXPECT_EQ(second.host().getWindowSize(), engine::Size(420, 740));
+}
+
+TEST(WindowTest, TheWindowCannotBeMadeTooSmallToPlay) {
+    testing_support::TempDir data;
+    GameRunner runner(windowOptions(data.path()));
+    std::string error;
+    ASSERT_TRUE(runner.boot(error)) << error;
+    runner.host().setWindowSize(250, 250);
+    engine::Size window = runner.host().getWindowSize();
+    EXPECT_GE(window.width, 288.f);
+    EXPECT_GE(window.height, 512.f);
+    EXPECT_GE(engine::Director::getInstance()->getFrameSize().width, 288.f);
+}
 
 // Steps the window's frames until the predicate holds; false after `maxFrames`.
 bool stepUntil(GameRunner& runner, const std::function<bool()>& predicate, long maxFrames) {
@@ -80,12 +185,80 @@ GameScene* runningHub() {
     return nullptr;
 }
 
+// Past the splash and the loading cover, with the first launch's tutorial closed.
+GameScene* reachMenu(GameRunner& runner) {
+    if (!stepUntil(
+            runner, [] { return runningHub() && !runningHub()->getChildByTag(GameScene::kLoadingTag); },
+            60 * 10))
+        return nullptr;
+    if (runningHub()->getTutorialLayer()) {
+        runner.host().injectKeyBack();
+        runner.host().runOneFrame();
+    }
+    return runningHub();
+}
+
+void sendWindowEvent(GameRunner& runner, SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(id);
+    event.window.windowID = SDL_GetWindowID(runner.host().getWindow());
+    SDL_PushEvent(&event);
+}
+
+// Another window in front pauses the run but is not the background (the game keeps painting);
+// minimising pauses it too and is the background.
+TEST(WindowTest, LosingFocusOrMinimisingPausesARunInProgress) {
+    struct Case {
+        SDL_WindowEventID event;
+        bool background;
+    };
+    for (Case c : {Case{SDL_WINDOWEVENT_FOCUS_LOST, false}, Case{SDL_WINDOWEVENT_MINIMIZED, true},
+                   Case{SDL_WINDOWEVENT_HIDDEN, true}}) {
+        testing_support::TempDir data;
+        GameRunner runner(windowOptions(data.path()));
+        std::string error;
+        ASSERT_TRUE(runner.boot(error)) << error;
+        GameScene* scene = reachMenu(runner);
+        ASSERT_NE(scene, nullptr);
+        engine::Size frame = engine::Director::getInstance()->getFrameSize();
+        runner.host().injectTap({frame.width / 2, frame.height / 2});
+        for (int i = 0; i < 10; ++i) runner.host().runOneFrame();
+        ASSERT_TRUE(scene->getGameplay()->getStarted());
+
+        sendWindowEvent(runner, c.event);
+        runner.host().runOneFrame();
+        EXPECT_NE(scene->getPauseLayer(), nullptr) << c.event;
+        EXPECT_EQ(runner.host().isInBackground(), c.background) << c.event;
+        EXPECT_EQ(engine::Director::getInstance()->isAnimating(), !c.background) << c.event;
+
+        sendWindowEvent(runner, c.background ? SDL_WINDOWEVENT_RESTORED : SDL_WINDOWEVENT_FOCUS_GAINED);
+        for (int i = 0; i < 60; ++i) runner.host().runOneFrame();
+        EXPECT_FALSE(runner.host().isInBackground());
+        EXPECT_NE(scene->getPauseLayer(), nullptr) << "waits for the player to resume";
+    }
+}
+
+TEST(WindowTest, FocusLostBeforeTheRunStartsOpensNoPause) {
+    testing_support::TempDir data;
+    GameRunner runner(windowOptions(data.path()));
+    std::string error;
+    ASSERT_TRUE(runner.boot(error)) << error;
+    GameScene* scene = reachMenu(runner);
+    ASSERT_NE(scene, nullptr);
+    sendWindowEvent(runner, SDL_WINDOWEVENT_FOCUS_LOST);
+    for (int i = 0; i < 5; ++i) runner.host().runOneFrame();
+    EXPECT_EQ(scene->getPauseLayer(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
 TEST(WindowTest, APlayerGoesFromTheSplashThroughARunAndARestartToQuitting) {
     testing_support::TempDir data;
     {
-        RunnerOptions options = windowOptions(data.path());
-        options.worldTime = "clock";  // no network in tests
-        GameRunner runner(options);
+        GameRunner runner(windowOptions(data.path()));
         std::string error;
         ASSERT_TRUE(runner.boot(error)) << error;
         ASSERT_FALSE(runner.host().isHeadless());

@@ -10,14 +10,16 @@
 #include "engine/storage/FileUtils.h"
 #include "sp/SPEncryption.h"
 #include "sp/TempDataFolder.h"
+#include "support/RecordingFileSystemCalls.h"
 
 namespace {
 
 // Opens the document to the test, plain or enciphered.
 class TestModel : public SPFileModel {
   public:
-    TestModel(std::string fileName, bool enciphered)
+    TestModel(std::string fileName, bool enciphered, bool holdSavesAtLoad = false)
         : SPFileModel(std::move(fileName), enciphered, DeferredLoad{}) {
+        if (holdSavesAtLoad) holdSaves();
         preload();
     }
     rapidjson::Document& document() { return document_; }
@@ -192,6 +194,59 @@ TEST_F(SPFileModelTest, WithoutAFileNameNothingIsReadOrWritten) {
     EXPECT_EQ(capture.lines(),
               (std::vector<std::string>{"Yo forgot to set file name", "Yo forgot to set file name"}));
     EXPECT_EQ(filesInFolder(), 0u);
+}
+
+// One passing read error must not destroy the file: the first save keeps it aside, under a
+// number no earlier copy holds, and later saves keep nothing more.
+TEST_F(SPFileModelTest, AnUnusableFileIsKeptAsideBeforeTheFirstSaveReplacesIt) {
+    struct Case {
+        bool enciphered;
+        std::string content;
+    };
+    const Case cases[] = {
+        {false, "not json"},
+        {false, ""},
+        {true, "{\"plain\":1}"},
+        {true, std::string("KAKA\xff\x00", 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        TempDataFolder::write(folder.file("m"), c.content);
+        TempDataFolder::write(folder.file("m.damaged-1"), "an earlier copy");
+        auto model = open(c.enciphered, "m");
+        EXPECT_EQ(TempDataFolder::read(folder.file("m")), c.content) << "loading alone changes nothing";
+
+        model->document().AddMember("a", 1, model->getAllocator());
+        model->save();
+        EXPECT_EQ(TempDataFolder::read(folder.file("m.damaged-1")), "an earlier copy");
+        EXPECT_EQ(TempDataFolder::read(folder.file("m.damaged-2")), c.content);
+        model->save();
+        EXPECT_EQ(filesInFolder(), 3u);
+        EXPECT_EQ(open(c.enciphered, "m")->document()["a"].GetInt(), 1);
+    }
+}
+
+TEST_F(SPFileModelTest, AGoodFileIsNeverKeptAside) {
+    TempDataFolder::write(folder.file("m"), "{\"a\":1}");
+    auto model = open(false, "m");
+    model->save();
+    EXPECT_EQ(filesInFolder(), 1u);
+}
+
+TEST_F(SPFileModelTest, HeldSavesGoOutAsOneWriteWhenReleased) {
+    testing_support::RecordingFileSystemCalls calls;
+    auto model = engine::make<TestModel>("m", true, true);
+    for (int i = 0; i < 5; ++i) {
+        rapidjson::Value key(std::to_string(i).c_str(), model->getAllocator());
+        model->document().AddMember(key, rapidjson::Value(i), model->getAllocator());
+        model->save();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("m"))) << "nothing is written while held";
+    model->releaseSaves();
+    EXPECT_EQ(calls.replacements("m"), 1);
+    EXPECT_EQ(open(true, "m")->document().MemberCount(), 5u);
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <mutex>
+
+#include <future>
+
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -111,6 +117,61 @@ TEST_F(AudioEngineTest, PreloadListsLoadedEffectsAndLogsAMissingOneOnce) {
     EXPECT_EQ(s.loadedEffects, (std::vector<std::string>{"MP3/click.mp3", "MP3/crash_2.mp3"}));
     EXPECT_TRUE(s.effects.empty());
     EXPECT_EQ(logsMentioning("MP3/nope.mp3"), 1);
+}
+
+// Loads wait at a gate the test opens, so the test sees what happens while decoding runs.
+class GatedBackend final : public AudioBackend {
+  public:
+    struct Shared {
+        std::promise<void> open;
+        std::shared_future<void> gate = open.get_future().share();
+        std::mutex mutex;
+        std::map<std::string, int> loads;
+        bool timedOut = false;
+    };
+    explicit GatedBackend(Shared* shared) : s_(shared) {}
+
+    bool isSilent() const override { return false; }
+    int channelCount() const override { return 4; }
+    bool loadEffect(const std::string& path) override {
+        bool opened = s_->gate.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        std::lock_guard lock(s_->mutex);
+        if (!opened) s_->timedOut = true;
+        ++s_->loads[path];
+        return path.find("crash") == std::string::npos;  // this one cannot be decoded
+    }
+    void unloadEffect(const std::string&) override {}
+    bool playOnChannel(int, const std::string&, bool, float, float) override { return true; }
+    void stopChannel(int) override {}
+    void pauseChannel(int) override {}
+    void resumeChannel(int) override {}
+    void setChannelVolume(int, float) override {}
+    bool isChannelBusy(int) const override { return true; }
+    bool loadMusic(const std::string&) override { return true; }
+    bool playMusic(bool) override { return true; }
+    void stopMusic() override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void setMusicVolume(float) override {}
+    bool isMusicActive() const override { return false; }
+
+  private:
+    Shared* s_;
+};
+
+TEST_F(AudioEngineTest, APreloadDecodesBehindTheCallerAndPlayingWaitsForIt) {
+    GatedBackend::Shared shared;
+    AudioEngine engine(std::make_unique<GatedBackend>(&shared), resolver());
+    engine.preloadEffects({"MP3/click.mp3", "MP3/crash_2.mp3", "MP3/nope.mp3", "MP3/plus_one_1.mp3"});
+    // Still decoding: the caller went on.
+    shared.open.set_value();
+    EXPECT_GE(engine.playEffect("MP3/click.mp3"), 0);
+    EXPECT_FALSE(shared.timedOut) << "the preload held the caller until its decoding was done";
+    EXPECT_EQ(engine.state().loadedEffects, (std::vector<std::string>{"MP3/click.mp3", "MP3/plus_one_1.mp3"}))
+        << "what failed to decode stays out";
+    std::lock_guard lock(shared.mutex);
+    EXPECT_EQ(shared.loads[root_ + "MP3/click.mp3"], 1) << "a preloaded effect is not decoded again";
+    EXPECT_EQ(shared.loads.count(root_ + "MP3/nope.mp3"), 0u);
 }
 
 struct PlayCase {

@@ -213,6 +213,28 @@ TEST_F(HttpClientTest, ServerErrorKeepsHeadersForTheCaller) {
     EXPECT_NE(got.response->headerText().find("Date: Mon, 21 Dec 2026 01:02:03 GMT"), std::string::npos);
 }
 
+// Completed means a whole answer came back, whatever its status; a transfer cut short is not.
+TEST_F(HttpClientTest, AWholeAnswerOfAnyStatusIsCompleted) {
+    const std::pair<const char*, bool> cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", true},
+        {"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", true},
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", true},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort", false},
+        {"this is not http at all\r\n\r\n", false},
+    };
+    for (const auto& [reply, completed] : cases) {
+        LoopbackServer server(reply);
+        Captured got;
+        sendAndSettle(makeRequest(server.url(), HttpRequest::Type::POST, &got, 5.0));
+        ASSERT_EQ(got.calls, 1);
+        EXPECT_EQ(got.response->completed(), completed) << reply;
+    }
+    Captured refused;
+    sendAndSettle(makeRequest("http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/",
+                              HttpRequest::Type::POST, &refused, 5.0));
+    EXPECT_FALSE(refused.response->completed());
+}
+
 TEST_F(HttpClientTest, OversizedBodyIsCutOffAndReportedAsFailure) {
     const size_t size = CurlTransfer::kMaxBodyBytes + 1;
     LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +

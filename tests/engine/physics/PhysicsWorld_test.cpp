@@ -119,6 +119,37 @@ TEST_F(PhysicsWorldTest, BeginIsReportedOncePerOverlapAndAgainAfterSeparating) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+// Shapes can part while their bounding boxes still overlap (diamonds side by side, circles on a
+// diagonal); the pair stays known, and must forget that it touched, or the next touch is lost.
+TEST_F(PhysicsWorldTest, PartingWhileTheBoundingBoxesStillOverlapLetsTheNextTouchBeginAgain) {
+    struct Case {
+        const char* name;
+        bool diamonds;       // 100 x 100 boxes turned 45 degrees, else circles of radius 10
+        float touch, apart;  // diagonal offset of the mover in x and in y
+    } const cases[] = {
+        {"diamonds", true, 60.f, 100.f},  // touching up to 70.7, boxes overlap up to 141.4
+        {"circles", false, 12.f, 17.f},   // touching up to 14.1, boxes overlap up to 20
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        seen.clear();
+        Node* fixed = c.diamonds ? addBox({100, 100}, {0, 0}, 1) : addCircle(10.f, {0, 0}, 1);
+        Node* mover = c.diamonds ? addBox({100, 100}, {300, 300}, 2) : addCircle(10.f, {300, 300}, 2);
+        if (c.diamonds) {
+            fixed->setRotation(45.f);
+            mover->setRotation(45.f);
+        }
+        step();
+        // touch, part twice, touch and stay, part, touch: three begins
+        for (float d : {c.touch, c.apart, c.apart, c.touch, c.touch, c.apart, c.touch}) {
+            mover->setPosition({d, d});
+            step();
+        }
+        EXPECT_EQ(seen.size(), 3u);
+    }
+}
+
 TEST_F(PhysicsWorldTest, MasksDecideWhichPairsReport) {
     // A begin needs (catA & testB) and (catB & testA).
     struct Case {

@@ -242,6 +242,10 @@ TEST(HostTest, WindowAndHeadlessFramesDrawTheSamePixels) {
         options.headless = headless;
         options.width = 60;
         options.height = 80;
+        // The game's frame fills the window: the same 60 x 80 pixels as headless.
+        options.portraitAspect = 60.f / 80.f;
+        options.minWindowWidth = 0;
+        options.minWindowHeight = 0;
         AppHost host(options);
         std::vector<uint32_t> pixels;
         if (!host.init()) return pixels;
@@ -275,6 +279,22 @@ TEST(HostTest, WindowAndHeadlessFramesDrawTheSamePixels) {
     auto window = drawOnce(false);
     if (window.empty()) GTEST_SKIP() << "no window on this video driver";
     EXPECT_EQ(window, drawOnce(true));
+}
+
+TEST(HostTest, TheGameFrameIsTheLargestCentredBoxOfItsAspect) {
+    struct Case {
+        int width, height;
+        float aspect;
+        PixelRect box;
+    };
+    for (Case c :
+         {Case{900, 600, 9.f / 16.f, {281, 0, 338, 600}}, Case{540, 960, 9.f / 16.f, {0, 0, 540, 960}},
+          Case{540, 1200, 9.f / 16.f, {0, 120, 540, 960}}, Case{600, 600, 0.5f, {150, 0, 300, 600}},
+          Case{1, 1000, 9.f / 16.f, {0, 499, 1, 2}}, Case{0, 0, 9.f / 16.f, {0, 0, 0, 0}}}) {
+        PixelRect box = AppHost::fitAspect(c.width, c.height, c.aspect);
+        EXPECT_EQ(box, c.box) << c.width << "x" << c.height << " got " << box.x << "," << box.y << " "
+                              << box.w << "x" << box.h;
+    }
 }
 
 TEST(SystemTest, OnlyHttpAddressesAreOpened) {

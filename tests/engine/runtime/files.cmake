@@ -2,4 +2,5 @@ set(FILES
   main.cpp
   Director_test.cpp
   EventDispatcher_test.cpp
-  Scheduler_test.cpp)
+  Scheduler_test.cpp
+  RedrawTracking_test.cpp)

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
+#include "support/RecordingFileSystemCalls.h"
 #include "tests/engine/storage/StorageTestSupport.h"
 
 using engine::CoalescingFileWriter;
@@ -78,6 +81,38 @@ TEST(CoalescingFileWriter, AFailedWriteStaysPendingAndTheNextFlushRetries) {
     std::filesystem::create_directories(folder.path() + "later");
     EXPECT_TRUE(writer.flush());
     EXPECT_EQ(readRaw(path), "kept");
+}
+
+// Space comes back while nobody changes or flushes anything: the writer must try again by
+// itself, or a kill now would still lose the change. One log line per failing stretch.
+TEST(CoalescingFileWriter, AFailedWriteIsRetriedUntilItLandsWithOneLogLinePerFailingStretch) {
+    TempFolder folder;
+    Document doc;
+    testing_support::RecordingFileSystemCalls calls;
+    LogCapture logs;
+    const std::string path = folder.path() + "f";
+    CoalescingFileWriter writer(
+        path, [&] { return doc.snapshot(); }, std::chrono::milliseconds(2));
+
+    auto waitFor = [&](const std::string& content) {
+        for (int i = 0; i < 5000 && readRaw(path) != content; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return readRaw(path) == content;
+    };
+    calls.failWrites("f", 5);
+    doc.set("first");
+    writer.markChanged();
+    ASSERT_TRUE(waitFor("first"));
+    EXPECT_EQ(calls.failsLeft(), 0);
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_NE(logs.lines[0].find("No space left"), std::string::npos) << logs.lines[0];
+
+    calls.failWrites("f", 3);
+    doc.set("second");
+    writer.markChanged();
+    ASSERT_TRUE(waitFor("second"));
+    EXPECT_EQ(logs.lines.size(), 2u);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"f"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/storage/PointString.h"
+#include "support/RecordingFileSystemCalls.h"
 #include "tests/engine/storage/StorageTestSupport.h"
 
 using engine::FileUtils;
@@ -211,6 +212,43 @@ TEST(FileUtilsAtomicWrite, AnInterruptedWriteLeavesTheOldFileAndOnlyItsOwnLeftov
     EXPECT_EQ(folder.names().size(), 7u);
     FileUtils::removeAtomicWriteLeftovers(path);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"file", "file.tmp-toolong1", "other.tmp-abcdef"}));
+}
+
+// A crash right after the rename must find the data on disk: the temporary is synced before it
+// takes the real name, and the folder after, or the rename itself may not survive.
+TEST(FileUtilsAtomicWrite, SyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
+    TempFolder folder;
+    testing_support::RecordingFileSystemCalls calls;
+    ASSERT_TRUE(FileUtils::writeFileAtomically(folder.path() + "save", "content"));
+    EXPECT_EQ(calls.steps(), (std::vector<std::string>{"create save.tmp", "write save.tmp", "fsync save.tmp",
+                                                       "close save.tmp", "rename save.tmp save",
+                                                       "open folder", "fsync folder", "close folder"}));
+    EXPECT_EQ(readRaw(folder.path() + "save"), "content");
+}
+
+TEST(FileUtilsAtomicWrite, AFailedDataWriteKeepsTheOldFileAndLeavesNoTemporary) {
+    TempFolder folder;
+    const std::string path = folder.path() + "save";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, "old"));
+    testing_support::RecordingFileSystemCalls calls;
+    calls.failWrites("save", 1);
+    std::string error;
+    EXPECT_FALSE(FileUtils::writeFileAtomically(path, "new", error));
+    EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+    EXPECT_EQ(readRaw(path), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"save"});
+}
+
+TEST(FileUtilsAtomicWrite, TheFolderCleanUpRemovesLeftoversOfEveryFileAndNothingElse) {
+    TempFolder folder;
+    for (const char* name :
+         {"leaderboard.json.tmp-a1b2c3", "z63y12x87.tmp-QWERTY", "UserDefault.store.tmp-000000",
+          "keep.tmp-short", "keep.tmp-toolong1", ".tmp-abcdef", "keep"})
+        writeRaw(folder.path() + name, "x");
+    std::filesystem::create_directories(folder.path() + "folder.tmp-abcdef");
+    FileUtils::removeAtomicWriteLeftoversIn(folder.path());
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{".tmp-abcdef", "folder.tmp-abcdef", "keep",
+                                                        "keep.tmp-short", "keep.tmp-toolong1"}));
 }
 
 // Property lists through the file utilities; the grammar itself is in PlistReader_test.

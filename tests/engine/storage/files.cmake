@@ -1,6 +1,7 @@
 set(FILES
   main.cpp
   CoalescingFileWriter_test.cpp
+  FileLock_test.cpp
   FileUtils_test.cpp
   PlistReader_test.cpp
   PointString_test.cpp

@@ -12,6 +12,7 @@
 #include "sp/SPEncryption.h"
 #include "sp/SPUserDefault.h"
 #include "sp/TempDataFolder.h"
+#include "support/RecordingFileSystemCalls.h"
 
 namespace {
 
@@ -168,6 +169,18 @@ TEST_F(ShopManagerTest, ADamagedShopFileRegrantsTheFreeItemsAndSelectsTheFirstSk
     EXPECT_EQ(shop->get_item_selected(GOTC_CAMERA_CHARACTERS), 1000);
     EXPECT_EQ(storedSelection(), 1000);
     EXPECT_EQ(shopText(), kFirstStartDocument);
+    EXPECT_EQ(TempDataFolder::read(shopFile() + ".damaged-1"), "damaged") << "the old file is kept aside";
+}
+
+TEST_F(ShopManagerTest, AFirstStartWritesTheShopFileOnceAndALaterStartNotAtAll) {
+    testing_support::RecordingFileSystemCalls calls;
+    ShopManager::getInstance();
+    EXPECT_EQ(calls.replacements("z63y12x87"), 1);
+    EXPECT_EQ(shopText(), kFirstStartDocument);
+    restart();
+    calls.clear();
+    ShopManager::getInstance();
+    EXPECT_EQ(calls.replacements("z63y12x87"), 0);
 }
 
 TEST_F(ShopManagerTest, AMissingSelectionFallsBackToTheFirstSkin) {

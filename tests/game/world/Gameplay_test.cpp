@@ -790,6 +790,29 @@ TEST_F(GameplayTest, FilmingACharacterScoresOnceWithAPopAndAFloatingPlusOne) {
     EXPECT_TRUE(labelsInContainer().empty());
 }
 
+// Only a score above the stored best is a new one: the HUD's new-best mark is what colours the
+// score yellow and hides the best label at the end, so a tie must not set it.
+struct BestCase {
+    int best;
+    bool newBest;
+};
+class GameplayBestTest : public GameplayTest, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(GameplayBestTest, ANewBestNeedsAScoreAboveTheStoredBest) {
+    const BestCase c = GetParam();
+    Game::setScore(c.best);
+    host(c.best);
+    startRun();
+    addObject(GOT_GIRL_1, inFrontOfPlayer());
+    frames(1);
+    ASSERT_EQ(gameplay->getScore(), 1);
+    EXPECT_EQ(hud->getNewBest(), c.newBest);
+    EXPECT_EQ(Game::getScore(), std::max(c.best, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, GameplayBestTest,
+                         ::testing::Values(BestCase{0, true}, BestCase{1, false}, BestCase{2, false}));
+
 TEST_F(GameplayTest, InSpeedModeAFilmingScoresThreeAndShowsPlusThree) {
     host(0);
     startRun();

@@ -1,0 +1,26 @@
+#pragma once
+// An exclusive lock on a folder, held through flock() on a lock file inside it. The kernel
+// drops the lock when the process ends however it ends, so a killed copy never blocks the
+// next launch. The lock file itself stays; only the lock on it matters.
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class FileLock {
+  public:
+    enum class Result { Acquired, HeldElsewhere, Failed };
+
+    // Tries once, without waiting. `lockFile` is the full path of the file to lock.
+    static std::unique_ptr<FileLock> tryAcquire(const std::string& lockFile, Result& result);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    explicit FileLock(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+set(FILES JniStrings.cpp JniHost.cpp JniEntryPoints.cpp)

@@ -1,0 +1,1 @@
+set(FILES main.cpp JniStrings_test.cpp JniHost_test.cpp JniEntryPoints_test.cpp)

@@ -1,0 +1,156 @@
+// The saves as a crash tester meets them: two copies on one folder, a disk that fails at the
+// last write, leftovers of interrupted writes, and the app sent away with changes pending.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "app/GameApplication.h"
+#include "engine/base/Log.h"
+#include "engine/storage/FileLock.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/storage/UserDefaultFormat.h"
+#include "harness/GameHarness.h"
+#include "support/RecordingFileSystemCalls.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::GameHarness;
+using testing_support::HarnessOptions;
+using testing_support::RecordingFileSystemCalls;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class LogLines {
+  public:
+    LogLines() {
+        engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogLines() { engine::setLogSink(nullptr); }
+    bool has(const std::string& part) const {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+// Starts poseling-dash headless on `dataDir` for far more frames than the test lasts.
+pid_t startGame(const std::string& dataDir, const std::string& log) {
+    std::vector<std::string> args = {POSELING_EXECUTABLE, "--headless", "--frames",
+                                     "100000000",         "--data-dir", dataDir};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, POSELING_EXECUTABLE, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int runGame(const std::string& args, const std::string& log) {
+    std::string command =
+        std::string("SDL_AUDIODRIVER=dummy '") + POSELING_EXECUTABLE + "' " + args + " > '" + log + "' 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool lockHeldBySomeoneElse(const std::string& lockFile) {
+    engine::FileLock::Result result = engine::FileLock::Result::Failed;
+    auto lock = engine::FileLock::tryAcquire(lockFile, result);
+    return result == engine::FileLock::Result::HeldElsewhere;
+}
+
+TEST(SavesTest, ASecondCopyOnTheFolderQuitsWithOneLineAndAKilledCopyBlocksNothing) {
+    testing_support::TempDir dir;
+    const std::string data = dir.path() + "data";
+    std::filesystem::create_directories(data);
+    pid_t first = startGame(data, dir.path() + "first.txt");
+    ASSERT_GT(first, 0);
+    bool held = false;
+    for (int i = 0; i < 1000 && !held; ++i) {
+        held = lockHeldBySomeoneElse(data + "/poseling-dash.lock");
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(held) << readFile(dir.path() + "first.txt");
+
+    EXPECT_EQ(runGame("--headless --frames 5 --data-dir '" + data + "'", dir.path() + "second.txt"), 1);
+    EXPECT_EQ(readFile(dir.path() + "second.txt"), "Poseling Dash is already running.\n");
+
+    ::kill(first, SIGKILL);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    EXPECT_EQ(runGame("--headless --frames 5 --data-dir '" + data + "'", dir.path() + "third.txt"), 0)
+        << readFile(dir.path() + "third.txt");
+}
+
+TEST(SavesTest, AFailedLastFlushIsLoggedAndTheRunnerExitsNonZero) {
+    RecordingFileSystemCalls calls;
+    calls.failWrites("UserDefault.store", 1 << 30, EIO);
+    LogLines logs;
+    GameHarness game;
+    ASSERT_TRUE(game.boot());
+    EXPECT_EQ(game.runner().run(), 1);
+    EXPECT_TRUE(logs.has("runner: the last save failed")) << logs.lines.size();
+}
+
+TEST(SavesTest, LeftoversOfEveryAtomicallyWrittenFileAreRemovedAtLaunch) {
+    testing_support::TempDir dir;
+    for (const char* name :
+         {"leaderboard.json.tmp-Ab12Cd", "z63y12x87.tmp-000000", "UserDefault.store.tmp-zzzzzz"})
+        writeFile(dir.path() + name, "half a write");
+    writeFile(dir.path() + "notes.txt", "not ours to judge");
+    HarnessOptions options;
+    options.dataDir = dir.path();
+    GameHarness game(options);
+    ASSERT_TRUE(game.boot());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    EXPECT_EQ(readFile(dir.path() + "notes.txt"), "not ours to judge");
+}
+
+// A system may end the app at any moment while it is away: the latest value must be on disk
+// when the background handler returns, even on a disk slow enough that the writer thread has
+// not got there by itself.
+TEST(SavesTest, GoingToTheBackgroundPutsTheLatestValueOnDisk) {
+    GameHarness game;
+    ASSERT_TRUE(game.boot());
+    game.stepFrames(130);
+    RecordingFileSystemCalls calls;
+    calls.delayWrites("UserDefault.store", 150);
+    engine::UserDefault::getInstance()->setIntegerForKey("probe", 42);
+    game.runner().application().applicationDidEnterBackground();
+    auto entries = engine::UserDefaultFormat::decode(readFile(game.dataDir() + "UserDefault.store"));
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->count("probe"), 1u);
+    EXPECT_EQ(entries->at("probe").bytes, "42");
+    game.runner().application().applicationWillEnterForeground();
+}
+
+}  // namespace
