@@ -54,8 +54,7 @@ TEST(InputScriptTest, MalformedLinesAreRejectedWithTheirLineNumber) {
         {"1 tap 1 two", "line 1"}, {"# ok\n2 jump", "line 2"}, {"1 key home", "line 1"},
         {"1 quit now", "line 1"},  {"1 screenshot", "line 1"}, {"1", "line 1"},
         {"1 ad", "line 1"},        {"1 ad dance", "line 1"},   {"1 ad show-video now", "line 1"},
-        {"1 share", "line 1"},
-        {"1 wheel 1 2", "line 1"}, {"1 wheel 1 2 up", "line 1"},
+        {"1 share", "line 1"},     {"1 wheel 1 2", "line 1"},  {"1 wheel 1 2 up", "line 1"},
     };
     for (const auto& c : cases) {
         std::string error;
