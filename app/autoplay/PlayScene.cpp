@@ -1,6 +1,7 @@
 #include "app/autoplay/PlayScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace autoplay {
 
@@ -19,6 +20,26 @@ BodyPiece BodyPiece::fromCircle(engine::Vec2 centre, float radius) {
     piece.round.m_p.Set(centre.x, centre.y);
     piece.round.m_radius = radius;
     return piece;
+}
+
+void CarriedBody::fit() {
+    Bounds box;
+    for (const BodyPiece& piece : pieces) {
+        if (piece.circle) {
+            box.add(piece.round.m_p.x - piece.round.m_radius, piece.round.m_p.y - piece.round.m_radius);
+            box.add(piece.round.m_p.x + piece.round.m_radius, piece.round.m_p.y + piece.round.m_radius);
+        } else {
+            for (int i = 0; i < piece.polygon.m_count; ++i)
+                box.add(piece.polygon.m_vertices[i].x, piece.polygon.m_vertices[i].y);
+        }
+    }
+    if (box.empty()) {
+        centre = {};
+        radius = 0.f;
+        return;
+    }
+    centre = {0.5f * (box.minX + box.maxX), 0.5f * (box.minY + box.maxY)};
+    radius = 0.5f * std::hypot(box.maxX - box.minX, box.maxY - box.minY);
 }
 
 void Bounds::add(float x, float y) {

@@ -50,7 +50,12 @@ struct Thing {
 // heading along +y, as at rotation 0.
 struct CarriedBody {
     std::vector<BodyPiece> pieces;
-    float reach = 0.f;  // the farthest point from the origin
+    // A circle holding every piece, found by fit(): what the planner tests first.
+    engine::Vec2 centre;
+    float radius = 0.f;
+    void fit();
+    // The farthest the body reaches from the player's position.
+    float reach() const { return centre.length() + radius; }
 };
 
 // The player's motion state, the values the play loop steps every frame.

@@ -69,9 +69,7 @@ CarriedBody carried(const engine::Node* node, const Player& player, const engine
     undo = undo.concat(AffineTransform::translation(-at.x, -at.y));
     Bounds bounds;
     out.pieces = piecesOf(*node->getPhysicsBody(), undo.concat(bodyToContainer(*node, container)), bounds);
-    if (!bounds.empty())
-        out.reach = std::sqrt(std::max(bounds.minX * bounds.minX, bounds.maxX * bounds.maxX) +
-                              std::max(bounds.minY * bounds.minY, bounds.maxY * bounds.maxY));
+    out.fit();
     return out;
 }
 

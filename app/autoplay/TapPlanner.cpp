@@ -38,6 +38,9 @@ bool touches(const CarriedBody& body, const b2Transform& pose, const Thing& thin
 Bounds around(engine::Vec2 p, float reach) {
     return {p.x - reach, p.y - reach, p.x + reach, p.y + reach};
 }
+Bounds around(b2Vec2 p, float reach) {
+    return around(engine::Vec2{p.x, p.y}, reach);
+}
 
 // How much room the pose at the horizon leaves: near the middle, not too high on the view
 // (the view then climbs faster than the player), not at the bottom, heading up.
@@ -72,8 +75,10 @@ struct Simulation {
                 break;
             }
             b2Transform pose(b2Vec2(s.position.x, s.position.y), b2Rot(-s.rotation * 0.017453292f));
-            const Bounds bodyBox = around(s.position, scene.body.reach);
-            const Bounds fieldBox = around(s.position, scene.field.reach);
+            const Bounds bodyBox =
+                around(b2Mul(pose, b2Vec2(scene.body.centre.x, scene.body.centre.y)), scene.body.radius);
+            const Bounds fieldBox =
+                around(b2Mul(pose, b2Vec2(scene.field.centre.x, scene.field.centre.y)), scene.field.radius);
             bool crashed = false;
             for (int i : near) {
                 const Thing& t = scene.things[i];
@@ -127,7 +132,7 @@ std::vector<int> nearThings(const PlayScene& scene, int horizon) {
     // Farther than the player can go within the horizon is out of reach, even in speed mode.
     const float travel = (0.0014f + 0.0035f) * scene.containerHeight * static_cast<float>(horizon);
     const Bounds reach =
-        around(scene.player.position, travel + std::max(scene.body.reach, scene.field.reach));
+        around(scene.player.position, travel + std::max(scene.body.reach(), scene.field.reach()));
     std::vector<int> near;
     for (size_t i = 0; i < scene.things.size(); ++i)
         if (scene.things[i].bounds.overlaps(reach)) near.push_back(static_cast<int>(i));
@@ -145,9 +150,11 @@ Plan TapPlanner::plan(const PlayScene& scene) const {
     const std::vector<int> near = nearThings(scene, limits_.horizon);
     const Simulation sim{scene, near, limits_.horizon};
     const int late = std::max(limits_.lateness, 0);
-    std::vector<int> lates{0};
-    if (late > 1) lates.push_back(late / 2 + late % 2);
+    // The latest landing first: it is the likeliest worst case, so losers are dropped soonest.
+    std::vector<int> lates;
     if (late > 0) lates.push_back(late);
+    if (late > 1) lates.push_back(late / 2 + late % 2);
+    lates.push_back(0);
     const int gap = limits_.minGap + late;
     const int lastFirst = std::min(limits_.horizon - 1, 40);
 

@@ -36,7 +36,7 @@ TEST(PlayerMotionTest, PredictsTheRealRunFrameForFrame) {
     const autoplay::PlayScene scene = autoplay::SceneReader::read(*play);
     EXPECT_FALSE(scene.body.pieces.empty());
     EXPECT_FALSE(scene.field.pieces.empty());
-    EXPECT_GT(scene.field.reach, scene.body.reach);
+    EXPECT_GT(scene.field.reach(), scene.body.reach());
     EXPECT_FALSE(scene.things.empty());
     EXPECT_FLOAT_EQ(scene.player.rotation, play->getPlayer()->getRotation());
 

@@ -39,9 +39,9 @@ PlayScene openFloor(bool clockwise) {
     scene.player.position = {540.f, 560.f};
     scene.player.clockwise = clockwise;
     scene.body.pieces.push_back(box(-70.f, -70.f, 70.f, 70.f));
-    scene.body.reach = 99.f;
     scene.field.pieces.push_back(BodyPiece::fromPoints({{0.f, 70.f}, {150.f, 480.f}, {-150.f, 480.f}}));
-    scene.field.reach = 504.f;
+    scene.body.fit();
+    scene.field.fit();
     return scene;
 }
 
