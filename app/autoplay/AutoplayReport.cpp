@@ -8,7 +8,7 @@
 namespace autoplay {
 
 namespace {
-constexpr const char* kErrands[] = {"purchase", "gift", "video", "share", "pause", "background"};
+constexpr const char* kErrands[] = {"purchase", "gift", "video", "share", "pause", "background", "escape"};
 }
 
 int AutoplayReport::best() const {

@@ -16,6 +16,7 @@
 #include "game/screens/PauseLayer.h"
 #include "game/screens/TutorialLayer.h"
 #include "game/shop/ShopLayer.h"
+#include "game/shop/SocialBallUnlockLayer.h"
 #include "game/world/Gameplay.h"
 
 namespace autoplay {
@@ -28,6 +29,7 @@ constexpr long kPressGap = 20;
 constexpr long kGameOverSettle = 200;
 constexpr long kAwayFrames = 45;
 constexpr long kVideoWait = 240;
+constexpr long kStuckFrames = 60 * 45;
 constexpr long kPauseFrames = 40;
 constexpr int kCharacterPrice = 200;
 
@@ -84,6 +86,13 @@ void Autoplayer::update(long frame) {
         screen_ = now;
         screenSince_ = frame;
         report_.visit(screenName(now));
+    }
+    // A screen that holds the bot far longer than any should: the back key, as a person would.
+    if (now != Screen::Playing && frame - screenSince_ > kStuckFrames && frame - lastEscape_ > kStuckFrames) {
+        lastEscape_ = frame;
+        report_.count("escape");
+        host_.injectKeyBack();
+        return;
     }
     GameScene* hub = ScreenReader::hub();
     switch (now) {
@@ -225,6 +234,10 @@ void Autoplayer::shop(long frame) {
     GameScene* hub = ScreenReader::hub();
     ShopLayer* shop = hub ? hub->getShopLayer() : nullptr;
     if (!shop) return;
+    if (SocialBallUnlockLayer* popup = shop->getSocialPopup()) {
+        press(frame, ScreenReader::buttonPlace(popup->getCloseButton()));
+        return;
+    }
     if (!bought_ && Game::getCoins() >= kCharacterPrice) {
         if (auto cell = ScreenReader::buyableShopCell(); cell && press(frame, cell)) {
             bought_ = true;

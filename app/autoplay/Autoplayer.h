@@ -64,6 +64,7 @@ class Autoplayer {
     const Gameplay* runCounted_ = nullptr;  // the last play layer whose result is kept
     int coinsAtStart_ = 0;
     long backgroundUntil_ = -1;
+    long lastEscape_ = -1;
     // Errands of the current visit to a screen.
     bool videoAsked_ = false;
     bool shared_ = false;
