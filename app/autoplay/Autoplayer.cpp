@@ -47,14 +47,15 @@ Autoplayer::Autoplayer(engine::AppHost& host, AutoplayOptions options)
     random_.seed(options.seed ^ 0x9e3779b97f4a7c15ull);
 }
 
-void Autoplayer::tap(engine::Vec2 pixel) {
+void Autoplayer::tap(long frame, engine::Vec2 pixel) {
     host_.injectTap(pixel);
+    lastTap_ = frame;
     report_.countTap();
 }
 
 bool Autoplayer::press(long frame, std::optional<engine::Vec2> place) {
-    if (!place || frame < nextPress_) return false;
-    tap(*place);
+    if (!place || frame < nextPress_ || frame - lastTap_ < options_.minGap) return false;
+    tap(frame, *place);
     nextPress_ = frame + kPressGap;
     return true;
 }
@@ -71,7 +72,7 @@ void Autoplayer::update(long frame) {
     if (pendingTapAt_ >= 0 && frame >= pendingTapAt_) {
         pendingTapAt_ = -1;
         if (screen_ == Screen::Playing) {
-            tap(playPoint());
+            tap(frame, playPoint());
             lastLanding_ = frame;
         }
     }
@@ -146,13 +147,13 @@ void Autoplayer::play(long frame, const Gameplay& gameplay) {
             return;
         }
     }
-    if (frame - lastLanding_ < options_.minGap) return;
+    if (frame - lastLanding_ < options_.minGap || frame - lastTap_ < options_.minGap) return;
     if (options_.runLimit > 0 && frame - runStart_ > options_.runLimit) return;
     const Plan plan = planner_.plan(SceneReader::read(gameplay));
     if (plan.tapIn != 0) return;
     const int late = options_.lateness > 0 ? random_.randomInt(0, options_.lateness) : 0;
     if (late == 0) {
-        tap(playPoint());
+        tap(frame, playPoint());
         lastLanding_ = frame;
     } else {
         pendingTapAt_ = frame + late;

@@ -43,7 +43,7 @@ class Autoplayer {
     void gift(long frame);
     // A tap on something of the screens; one every few frames, as a person reads first.
     bool press(long frame, std::optional<engine::Vec2> place);
-    void tap(engine::Vec2 pixel);
+    void tap(long frame, engine::Vec2 pixel);
     void finishRun(const Gameplay& gameplay);
 
     engine::AppHost& host_;
@@ -59,6 +59,7 @@ class Autoplayer {
     // A run's tap on its way (sent, not landed yet) and the last one that landed.
     long pendingTapAt_ = -1;
     long lastLanding_ = -1000;
+    long lastTap_ = -1000;  // any tap, run or screen: every two are minGap frames apart at least
     long runStart_ = 0;
     const Gameplay* runSeen_ = nullptr;     // the play layer whose run is under way
     const Gameplay* runCounted_ = nullptr;  // the last play layer whose result is kept
