@@ -69,10 +69,22 @@ TEST(RunnerOptionsTest, WorldTimeSourceAndItsDefaults) {
 
 TEST(RunnerOptionsTest, BadFlagsGiveOneLineMessages) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},       {"--size"},       {"--size", "1080"},  {"--size", "0x10"},
-        {"--size", "axb"}, {"--seed", "-3"}, {"--frames", "ten"}, {"--clock", "-1"},
-        {"extra"},         {"--record"},     {"--replay", ""},    {"--record", "a", "--replay", "b"},
-        {"--network", "maybe"}, {"--network"}, {"--ads", "full"}, {"--ads", ""},
+        {"--bogus"},
+        {"--size"},
+        {"--size", "1080"},
+        {"--size", "0x10"},
+        {"--size", "axb"},
+        {"--seed", "-3"},
+        {"--frames", "ten"},
+        {"--clock", "-1"},
+        {"extra"},
+        {"--record"},
+        {"--replay", ""},
+        {"--record", "a", "--replay", "b"},
+        {"--network", "maybe"},
+        {"--network"},
+        {"--ads", "full"},
+        {"--ads", ""},
     };
     for (const auto& args : cases) {
         std::string error;
@@ -140,6 +152,42 @@ TEST(RunnerOptionsTest, TheClockMustBeFiniteAndFitADeviceClock) {
         } else {
             EXPECT_EQ(error, std::string("bad value for --clock: '") + c.value + "'");
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunnerOptionsTest, AutoplayFlagsAndTheirBounds) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok, autoplay;
+        int lateness;
+        long runLimit;
+    } cases[] = {
+        {{}, true, false, 0, 0},
+        {{"--autoplay"}, true, true, 0, 0},
+        {{"--autoplay-lateness", "3"}, true, true, 3, 0},
+        {{"--autoplay", "--autoplay-run-limit", "1800"}, true, true, 0, 1800},
+        {{"--autoplay-lateness", "60"}, true, true, 60, 0},
+        {{"--autoplay-lateness", "61"}, false, false, 0, 0},
+        {{"--autoplay-lateness", "-1"}, false, false, 0, 0},
+        {{"--autoplay-lateness", "two"}, false, false, 0, 0},
+        {{"--autoplay-lateness"}, false, false, 0, 0},
+        {{"--autoplay-run-limit", "-5"}, false, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = RunnerOptions::parse(c.args, error);
+        ASSERT_EQ(o.has_value(), c.ok) << (c.args.empty() ? "" : c.args.back()) << ": " << error;
+        if (!o) {
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(o->autoplay, c.autoplay);
+        EXPECT_EQ(o->autoplayLateness, c.lateness);
+        EXPECT_EQ(o->autoplayRunLimit, c.runLimit);
     }
 }
 
