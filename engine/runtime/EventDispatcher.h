@@ -5,8 +5,8 @@
 // the listeners behind it. Listeners bound to a node go when the node is cleaned up, and are
 // skipped while the node is paused, invisible or not in the running scene.
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,14 +41,16 @@ class EventDispatcher {
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
+    void dispatchMouseScroll(const MouseScroll& scroll);
     // Input events handed in so far (delivered or not): the Director redraws after input.
     uint64_t getDispatchCount() const { return dispatchCount_; }
 
-    // Sees every touch (not cancels) and key handed in, before any listener does; the
+    // Sees every touch (not cancels), key and wheel scroll handed in, before any listener does; the
     // runner's session recorder uses it.
     enum class TouchInput { Began, Moved, Ended };
     std::function<void(TouchInput phase, int id, const Vec2& location)> onTouchInput;
     std::function<void(KeyCode key, bool pressed)> onKeyInput;
+    std::function<void(const MouseScroll& scroll)> onScrollInput;
 
   private:
     uint64_t dispatchCount_ = 0;

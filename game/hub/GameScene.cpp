@@ -36,6 +36,7 @@
 #include "game/screens/PauseLayer.h"
 #include "game/screens/TutorialLayer.h"
 #include "game/share/ShareSquare.h"
+#include "game/shop/ShopLayer.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/Gameplay.h"
 #include "game/world/ParallaxBackground.h"
@@ -344,8 +345,22 @@ void GameScene::onExitLayerSelectedNo() {
     std::exchange(exitLayer, nullptr)->removeFromParentAndCleanup(true);
 }
 
-void GameScene::did_select_menu_shop() {}
-void GameScene::did_select_back_shop() {}
+void GameScene::did_select_menu_shop() {
+    if (!shopLayer) {
+        if (auto shop = ShopLayer::create()) {
+            shop->setBackHandler([this] { did_select_back_shop(); });
+            addChild(shop);
+            shopLayer = shop;
+        }
+    }
+    mainMenu->animate_stop_shop_button();
+}
+
+void GameScene::did_select_back_shop() {
+    if (shopLayer) std::exchange(shopLayer, nullptr)->removeFromParentAndCleanup(true);
+    gameplay->setVisible(true);
+}
+
 void GameScene::did_select_menu_gift() {
     auto world = SPWorldTime::getInstance();
     if (!world->getDidSyncAfterBackground()) {
