@@ -3,7 +3,7 @@
 # the AddressSanitizer + LeakSanitizer build, round every screen, on a fresh data folder.
 # Fails on a sanitizer report, a leak, an error line in the log, a screen never visited, or
 # resident memory that keeps growing (the last quarter's peak more than 10 % above the first
-# quarter's). Prints the figures either way.
+# quarter's, counted from the moment every screen has been seen). Prints the figures either way.
 # Usage: scripts/soak.sh [MINUTES]   (env: BUILD_DIR, default build-san; SOAK_SEED, default 1)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -17,21 +17,26 @@ if [ ! -x "$bin" ]; then
 fi
 frames=$((minutes * 3600 + 120))  # the 2 s splash comes first
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${SOAK_KEEP:-}" ] && cp "$samples" "$SOAK_KEEP"; rm -rf "$work"' EXIT
 log="$work/log.txt"
 samples="$work/rss.txt"
 mkdir "$work/data"
 
 # A small quarantine: ASan's own store of freed blocks would otherwise look like growth.
-export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=32:${ASAN_OPTIONS:-}"
+export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=8:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 start=$(date +%s)
 "$bin" --headless --size 1080x1920 --seed "${SOAK_SEED:-1}" --clock 1767225600 --data-dir "$work/data" \
   --frames "$frames" --autoplay-lateness 3 --autoplay-run-limit 1800 --stats >"$log" 2>&1 &
 pid=$!
+# Memory is judged from the moment the bot has seen every screen: the first visit of a screen
+# fills caches once (the coins tube's pictures alone take tens of MiB under ASan, and its first
+# gift is only due after 5 minutes), which is not memory that keeps growing.
+warm=0
 while kill -0 "$pid" 2>/dev/null; do
   awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null >>"$samples"
+  if [ "$warm" -eq 0 ] && grep -q '^autoplay: every screen seen' "$log"; then warm=$(wc -l <"$samples"); fi
   sleep 0.2
 done
 wait "$pid"
@@ -48,7 +53,7 @@ fi
 errors=$(grep -viE 'Sanitizer|runtime error:' "$log" | grep -iE 'error|fatal|abort|assert|fail|crash' | grep -v '^autoplay:' || true)
 [ -z "$errors" ] || { fail "error lines in the log:"; echo "$errors" | head -20; }
 
-read -r first last peak count < <(awk '{ v[NR] = $1 } END {
+read -r first last peak count < <(awk -v from="$warm" 'NR > from { v[++n] = $1 } END { NR = n
   q = int(NR / 4); if (q < 1) q = 1
   f = 0; l = 0; p = 0
   for (i = 1; i <= NR; i++) { if (v[i] > p) p = v[i]; if (i <= q && v[i] > f) f = v[i]; if (i > NR - q && v[i] > l) l = v[i] }
@@ -70,7 +75,9 @@ for screen in menu playing pause game_over shop gift ad share background; do
 done
 
 echo "soak: $minutes min of game time, $frames frames, in ${elapsed} s on $build"
-echo "soak: resident memory peak $((peak / 1024)) MiB; first quarter's peak $((first / 1024)) MiB, last quarter's $((last / 1024)) MiB ($growth %), $count samples"
+total=$(wc -l <"$samples")
+echo "soak: resident memory peak $((peak / 1024)) MiB after every screen was seen ($(sed -n 's/^autoplay: every screen seen by frame \([0-9]*\)$/frame \1/p' "$log")); first quarter's peak $((first / 1024)) MiB, last quarter's $((last / 1024)) MiB ($growth %), $count of $total samples"
+echo "soak: resident memory peak of the whole run $(($(sort -n "$samples" | tail -1) / 1024)) MiB"
 grep -E '^(stats|autoplay):' "$log" | sed 's/^/soak: /'
 if grep -q 'LeakSanitizer' "$log"; then echo "soak: leaks: reported"; else echo "soak: leaks: none reported"; fi
 if [ "$failed" -ne 0 ]; then

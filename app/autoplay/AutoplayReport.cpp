@@ -11,6 +11,19 @@ namespace {
 constexpr const char* kErrands[] = {"purchase", "gift", "video", "share", "pause", "background", "escape"};
 }
 
+const std::vector<std::string>& AutoplayReport::tour() {
+    static const std::vector<std::string> kTour = {"menu", "playing", "pause", "game_over", "shop",
+                                                   "gift", "ad",      "share", "background"};
+    return kTour;
+}
+
+bool AutoplayReport::visit(const std::string& screen) {
+    if (!screens_.insert(screen).second) return false;
+    for (const std::string& s : tour())
+        if (!screens_.count(s)) return false;
+    return std::find(tour().begin(), tour().end(), screen) != tour().end();
+}
+
 int AutoplayReport::best() const {
     int best = 0;
     for (const Run& run : runs_) best = std::max(best, run.score);

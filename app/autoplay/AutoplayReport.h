@@ -15,7 +15,10 @@ class AutoplayReport {
         int coins = 0;  // picked up during the run
     };
     void addRun(int score, int coins) { runs_.push_back({score, coins}); }
-    void visit(const std::string& screen) { screens_.insert(screen); }
+    // True when this visit completes the tour: every screen of kTour seen at least once.
+    bool visit(const std::string& screen);
+    // The screens a whole tour of the game goes through.
+    static const std::vector<std::string>& tour();
     void count(const std::string& errand) { errands_.push_back(errand); }
     void countTap() { ++taps_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/autoplay/SceneReader.h"
+#include "engine/base/Log.h"
 #include "engine/runtime/AppHost.h"
 #include "engine/runtime/Director.h"
 #include "game/hub/Game.h"
@@ -60,6 +61,11 @@ bool Autoplayer::press(long frame, std::optional<engine::Vec2> place) {
     return true;
 }
 
+void Autoplayer::visit(long frame, const char* screen) {
+    // The soak judges memory from here on: every first-use cache has been filled by now.
+    if (report_.visit(screen)) engine::log("autoplay: every screen seen by frame %ld", frame);
+}
+
 void Autoplayer::update(long frame) {
     if (backgroundUntil_ >= 0) {
         if (frame >= backgroundUntil_) {
@@ -86,7 +92,7 @@ void Autoplayer::update(long frame) {
         }
         screen_ = now;
         screenSince_ = frame;
-        report_.visit(screenName(now));
+        visit(frame, screenName(now));
     }
     // A screen that holds the bot far longer than any should: the back key, as a person would.
     if (now != Screen::Playing && frame - screenSince_ > kStuckFrames && frame - lastEscape_ > kStuckFrames) {
@@ -188,7 +194,7 @@ void Autoplayer::menu(long frame) {
     if (runs % 4 == 2 && !wentAway_) {
         wentAway_ = true;
         report_.count("background");
-        report_.visit("background");
+        visit(frame, "background");
         host_.enterBackground();
         // A window's loop runs no frames while the game is away, so nothing would bring it
         // back: there the bot switches away and back at once.
@@ -223,7 +229,7 @@ void Autoplayer::gameOver(long frame) {
         shared_ = true;
         if (press(frame, ScreenReader::buttonPlace(over->getShareButton()))) {
             report_.count("share");
-            report_.visit("share");
+            visit(frame, "share");
             return;
         }
     }
@@ -263,7 +269,7 @@ void Autoplayer::gift(long frame) {
     if (giftShareTaps_ == 1 && press(frame, ScreenReader::buttonPlace(gift->getShareButton()))) {
         giftShareTaps_ = 2;
         report_.count("share");
-        report_.visit("share");
+        visit(frame, "share");
         return;
     }
     press(frame, ScreenReader::buttonPlace(gift->getCloseButton()));

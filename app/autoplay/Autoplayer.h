@@ -45,6 +45,7 @@ class Autoplayer {
     bool press(long frame, std::optional<engine::Vec2> place);
     void tap(long frame, engine::Vec2 pixel);
     void finishRun(const Gameplay& gameplay);
+    void visit(long frame, const char* screen);
 
     engine::AppHost& host_;
     AutoplayOptions options_;
