@@ -33,3 +33,18 @@ TEST(AutoplayReportTest, JsonAndLinesCarryRunsCoinsAndScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutoplayReportTest, TheVisitThatCompletesTheTourSaysSoOnce) {
+    autoplay::AutoplayReport report;
+    const auto& tour = autoplay::AutoplayReport::tour();
+    EXPECT_FALSE(report.visit("starting")) << "not a screen of the tour";
+    for (size_t i = 0; i + 1 < tour.size(); ++i) EXPECT_FALSE(report.visit(tour[i])) << tour[i];
+    EXPECT_FALSE(report.visit(tour.front())) << "a second visit completes nothing";
+    EXPECT_TRUE(report.visit(tour.back()));
+    EXPECT_FALSE(report.visit(tour.back()));
+    EXPECT_FALSE(report.visit("tutorial"));
+}
+
+}  // namespace
