@@ -3,7 +3,8 @@
 # the AddressSanitizer + LeakSanitizer build, round every screen, on a fresh data folder.
 # Fails on a sanitizer report, a leak, an error line in the log, a screen never visited, or
 # resident memory that keeps growing (the last quarter's peak more than 10 % above the first
-# quarter's, counted from the moment every screen has been seen). Prints the figures either way.
+# quarter's, counted from the moment every screen has been seen, smoothed over 2 s). Prints the
+# figures either way.
 # Usage: scripts/soak.sh [MINUTES]   (env: BUILD_DIR, default build-san; SOAK_SEED, default 1)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ samples="$work/rss.txt"
 mkdir "$work/data"
 
 # A small quarantine: ASan's own store of freed blocks would otherwise look like growth.
-export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=8:${ASAN_OPTIONS:-}"
+export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=8:allocator_release_to_os_interval_ms=500:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 start=$(date +%s)
@@ -53,11 +54,19 @@ fi
 errors=$(grep -viE 'Sanitizer|runtime error:' "$log" | grep -iE 'error|fatal|abort|assert|fail|crash' | grep -v '^autoplay:' || true)
 [ -z "$errors" ] || { fail "error lines in the log:"; echo "$errors" | head -20; }
 
-read -r first last peak count < <(awk -v from="$warm" 'NR > from { v[++n] = $1 } END { NR = n
-  q = int(NR / 4); if (q < 1) q = 1
+# Quarters' peaks of the memory smoothed over about 2 s (a running median of 11 samples): a
+# share card's render buffer, held for a moment, is no growth either.
+read -r first last peak count < <(awk -v from="$warm" 'NR > from { v[++n] = $1 } END {
+  for (i = 1; i <= n; i++) {
+    k = 0
+    for (j = i - 5; j <= i + 5; j++) if (j >= 1 && j <= n) w[++k] = v[j]
+    for (a = 2; a <= k; a++) { x = w[a]; for (b = a - 1; b >= 1 && w[b] > x; b--) w[b + 1] = w[b]; w[b + 1] = x }
+    m[i] = w[int((k + 1) / 2)]
+  }
+  q = int(n / 4); if (q < 1) q = 1
   f = 0; l = 0; p = 0
-  for (i = 1; i <= NR; i++) { if (v[i] > p) p = v[i]; if (i <= q && v[i] > f) f = v[i]; if (i > NR - q && v[i] > l) l = v[i] }
-  print f, l, p, NR }' "$samples")
+  for (i = 1; i <= n; i++) { if (v[i] > p) p = v[i]; if (i <= q && m[i] > f) f = m[i]; if (i > n - q && m[i] > l) l = m[i] }
+  print f, l, p, n }' "$samples")
 growth=$(awk -v f="$first" -v l="$last" 'BEGIN { if (f > 0) printf "%.1f", (l - f) * 100 / f; else print "n/a" }')
 if [ "$count" -lt 20 ]; then
   echo "soak: note: too short to judge memory growth ($count samples)"
