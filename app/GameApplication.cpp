@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/PreloadScreen.h"
-#include "game/hub/GameScene.h"
 #include "app/SkeletonCatalogue.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
@@ -19,6 +18,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
+#include "game/hub/GameScene.h"
 #include "game/progress/Gift.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"

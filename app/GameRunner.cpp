@@ -335,6 +335,9 @@ void GameRunner::runCommand(const ScriptCommand& c) {
         case K::Up:
             host_->injectTouchUp(0, {c.x, c.y});
             break;
+        case K::Wheel:
+            host_->injectWheel({c.x, c.y}, {0.f, c.notches});
+            break;
         case K::KeyBack:
             host_->injectKeyBack();
             break;

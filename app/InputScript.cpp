@@ -58,6 +58,11 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             if (args != 2 || !parseNumber(tokens[2], cmd.x) || !parseNumber(tokens[3], cmd.y))
                 return fail(name + " needs X Y");
             cmd.kind = *kind;
+        } else if (name == "wheel") {
+            if (args != 3 || !parseNumber(tokens[2], cmd.x) || !parseNumber(tokens[3], cmd.y) ||
+                !parseNumber(tokens[4], cmd.notches))
+                return fail("wheel needs X Y NOTCHES");
+            cmd.kind = K::Wheel;
         } else if (name == "key") {
             if (args != 1 || tokens[2] != "back") return fail("key takes one name: back");
             cmd.kind = K::KeyBack;

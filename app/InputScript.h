@@ -12,6 +12,7 @@ struct ScriptCommand {
         Down,
         Move,
         Up,
+        Wheel,
         KeyBack,
         Background,
         Foreground,
@@ -26,7 +27,8 @@ struct ScriptCommand {
 
     long frame = 0;
     Kind kind = Kind::Quit;
-    float x = 0.f, y = 0.f;  // Tap, Down, Move, Up
+    float x = 0.f, y = 0.f;  // Tap, Down, Move, Up, Wheel
+    float notches = 0.f;     // Wheel: > 0 up, away from the user
     std::string path;        // Screenshot, Dump, Share (the image)
     std::string text;        // Share: the rest of the line
     AdAction ad = AdAction::FetchVideo;

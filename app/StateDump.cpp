@@ -18,6 +18,7 @@
 #include "game/hub/PlayerState.h"
 #include "game/progress/Gift.h"
 #include "game/progress/GiftButton.h"
+#include "game/shop/ShopState.h"
 #include "game/world/Gameplay.h"
 #include "game/world/GameplayState.h"
 #include "platform/NativeHelper.h"
@@ -183,6 +184,7 @@ std::string StateDump::write(long frame) {
     const GameScene* hub = nullptr;
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) hub = findHub(*scene);
     writeHubState(hub, w);
+    writeShopState(hub ? hub->getShopLayer() : nullptr, w);
     writeHost(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";

@@ -308,6 +308,16 @@ void AppHost::handleEvent(const SDL_Event& event) {
                 0, Director::getInstance()->convertToGL(windowToFramePixels(
                        static_cast<float>(event.button.x), static_cast<float>(event.button.y))));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            // Touchpads report fractions of a notch; the precise values carry them.
+            Vec2 notches(event.wheel.preciseX, event.wheel.preciseY);
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            injectWheel(windowToFramePixels(static_cast<float>(event.wheel.mouseX),
+                                            static_cast<float>(event.wheel.mouseY)),
+                        notches);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -356,6 +366,10 @@ void AppHost::injectTouchMove(int id, Vec2 framePixel) {
 
 void AppHost::injectTouchUp(int id, Vec2 framePixel) {
     dispatcher().dispatchTouchEnded(id, Director::getInstance()->convertToGL(framePixel));
+}
+
+void AppHost::injectWheel(Vec2 framePixel, Vec2 notches) {
+    dispatcher().dispatchMouseScroll({Director::getInstance()->convertToGL(framePixel), notches});
 }
 
 void AppHost::injectTap(Vec2 framePixel) {

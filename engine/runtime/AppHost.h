@@ -1,6 +1,7 @@
 #pragma once
 // The host of the frame loop. Window mode: a resizable, high-DPI aware portrait window,
-// letterboxed; fixed 1/60 s steps paced to real time; the mouse is finger 0, SDL fingers get
+// letterboxed; fixed 1/60 s steps paced to real time; the mouse is finger 0 and its wheel (or
+// a touchpad's two-finger swipe) a scroll event, SDL fingers get
 // the lowest free ids, Space taps the centre, Escape and Backspace are the back key, F11
 // toggles fullscreen. Losing focus is only a notice (another window is in front and this one
 // keeps painting); minimising or hiding the window sends the app to the background. The game
@@ -97,6 +98,8 @@ class AppHost {
     void injectTouchMove(int id, Vec2 framePixel);
     void injectTouchUp(int id, Vec2 framePixel);
     void injectTap(Vec2 framePixel);
+    // A wheel turn over the pixel, in notches (y > 0: up, away from the user).
+    void injectWheel(Vec2 framePixel, Vec2 notches);
     void injectKeyBack();
 
     // Window placement (the app persists it). Sizes in screen units; no-ops headless.

@@ -26,6 +26,7 @@ struct EventDispatcher::Impl {
 
     std::vector<Entry> touchListeners;
     std::vector<Entry> keyListeners;
+    std::vector<Entry> mouseListeners;
     // Listeners that claimed each active touch, in the order they were asked.
     std::unordered_map<int, Claimers> claims;
     // std::map: the Touch handed to callbacks keeps its address while other touches come and go.
@@ -36,7 +37,9 @@ struct EventDispatcher::Impl {
 
     void add(EventListener* listener, Node* node, int priority);
     void unregister(EventListener* listener);
-    std::vector<RefPtr<TouchListener>> touchOrder();
+    std::vector<RefPtr<TouchListener>> touchOrder() { return frontToBack<TouchListener>(touchListeners); }
+    template <class T>
+    std::vector<RefPtr<T>> frontToBack(const std::vector<Entry>& entries);
     void dispatchToClaimers(int id, const Vec2& location, bool finishing,
                             std::function<void(Touch*, Event*)> TouchListener::*callback);
 
@@ -56,6 +59,8 @@ void EventDispatcher::Impl::add(EventListener* listener, Node* node, int priorit
     Entry entry{RefPtr<EventListener>(listener), nextOrder++};
     if (dynamic_cast<TouchListener*>(listener)) {
         touchListeners.push_back(std::move(entry));
+    } else if (dynamic_cast<EventListenerMouse*>(listener)) {
+        mouseListeners.push_back(std::move(entry));
     } else {
         keyListeners.push_back(std::move(entry));
     }
@@ -70,10 +75,11 @@ void EventDispatcher::Impl::unregister(EventListener* listener) {
 }
 
 // Fixed priorities up to 0, then scene-graph listeners front-most first, then positive ones.
-std::vector<RefPtr<EventDispatcher::Impl::TouchListener>> EventDispatcher::Impl::touchOrder() {
+template <class T>
+std::vector<RefPtr<T>> EventDispatcher::Impl::frontToBack(const std::vector<Entry>& entries) {
     std::vector<const Entry*> before, after;
     std::unordered_map<const Node*, std::vector<const Entry*>> byNode;
-    for (const auto& e : touchListeners) {
+    for (const auto& e : entries) {
         if (!canReceive(*e.listener)) continue;
         if (Node* node = e.listener->getAssociatedNode()) {
             byNode[node].push_back(&e);
@@ -101,8 +107,8 @@ std::vector<RefPtr<EventDispatcher::Impl::TouchListener>> EventDispatcher::Impl:
         });
     }
 
-    std::vector<RefPtr<TouchListener>> order;
-    auto push = [&](const Entry* e) { order.emplace_back(static_cast<TouchListener*>(e->listener.get())); };
+    std::vector<RefPtr<T>> order;
+    auto push = [&](const Entry* e) { order.emplace_back(static_cast<T*>(e->listener.get())); };
     for (const Entry* e : before) push(e);
     for (auto it = drawOrder.rbegin(); it != drawOrder.rend(); ++it) {
         if (!(*it)->isRunning()) continue;
@@ -153,7 +159,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->isRegistered()) return;
     RefPtr<EventListener> keep(listener);  // the lists may hold the last reference
     impl_->unregister(listener);
-    for (auto* list : {&impl_->touchListeners, &impl_->keyListeners})
+    for (auto* list : {&impl_->touchListeners, &impl_->keyListeners, &impl_->mouseListeners})
         std::erase_if(*list, [&](const Impl::Entry& e) { return e.listener.get() == listener; });
 }
 
@@ -161,7 +167,7 @@ void EventDispatcher::removeEventListenersForTarget(const Node* target) {
     if (!target) return;
     impl_->pausedTargets.erase(target);
     std::vector<RefPtr<EventListener>> removed;
-    for (auto* list : {&impl_->touchListeners, &impl_->keyListeners}) {
+    for (auto* list : {&impl_->touchListeners, &impl_->keyListeners, &impl_->mouseListeners}) {
         for (auto& e : *list)
             if (e.listener->getAssociatedNode() == target) removed.push_back(e.listener);
     }
@@ -175,7 +181,7 @@ void EventDispatcher::pauseEventListenersForTarget(const Node* target, bool paus
     } else {
         impl_->pausedTargets.erase(target);
     }
-    for (auto* list : {&impl_->touchListeners, &impl_->keyListeners}) {
+    for (auto* list : {&impl_->touchListeners, &impl_->keyListeners, &impl_->mouseListeners}) {
         for (auto& e : *list)
             if (e.listener->getAssociatedNode() == target) e.listener->setPaused(paused);
     }
@@ -186,6 +192,8 @@ void EventDispatcher::removeAllEventListeners() {
     all.swap(impl_->touchListeners);
     for (auto& e : impl_->keyListeners) all.push_back(std::move(e));
     impl_->keyListeners.clear();
+    for (auto& e : impl_->mouseListeners) all.push_back(std::move(e));
+    impl_->mouseListeners.clear();
     for (auto& e : all) {
         e.listener->setRegistered(false);
         e.listener->setAssociatedNode(nullptr);
@@ -266,6 +274,17 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         if (!Impl::canReceive(*listener)) continue;
         auto& fn = pressed ? listener->onKeyPressed : listener->onKeyReleased;
         if (fn) fn(key, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchMouseScroll(const MouseScroll& scroll) {
+    Director* director = Director::getInstanceIfAlive();
+    if (director && !director->isTouchDispatchEnabled()) return;
+    Event event;
+    for (auto& listener : impl_->frontToBack<EventListenerMouse>(impl_->mouseListeners)) {
+        if (!Impl::canReceive(*listener)) continue;
+        if (listener->onMouseScroll) listener->onMouseScroll(scroll, &event);
         if (event.isStopped()) break;
     }
 }

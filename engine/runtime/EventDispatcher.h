@@ -5,8 +5,8 @@
 // the listeners behind it. Listeners bound to a node go when the node is cleaned up, and are
 // skipped while the node is paused, invisible or not in the running scene.
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +41,7 @@ class EventDispatcher {
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKey(KeyCode key, bool pressed);
+    void dispatchMouseScroll(const MouseScroll& scroll);
     // Input events handed in so far (delivered or not): the Director redraws after input.
     uint64_t getDispatchCount() const { return dispatchCount_; }
 

@@ -91,6 +91,23 @@ class EventListenerTouchOneByOne : public EventListener {
     bool swallow_ = false;
 };
 
+// A turn of the mouse wheel or a two-finger swipe on a touchpad, over a point of the view.
+struct MouseScroll {
+    // Design points, origin bottom-left: where the pointer is.
+    Vec2 location;
+    // In wheel notches (touchpads give fractions): y > 0 scrolls up, away from the user;
+    // x > 0 scrolls right. Already corrected for a "natural" (flipped) system setting.
+    Vec2 delta;
+};
+
+// Asked front-most first, as touch listeners are; stopping the event hides it from the rest.
+class EventListenerMouse : public EventListener {
+  public:
+    static RefPtr<EventListenerMouse> create() { return make<EventListenerMouse>(); }
+
+    std::function<void(const MouseScroll&, Event*)> onMouseScroll;
+};
+
 class EventListenerKeyboard : public EventListener {
   public:
     static RefPtr<EventListenerKeyboard> create() { return make<EventListenerKeyboard>(); }

@@ -15,6 +15,11 @@ SDL_Window*& windowSlot() {
     return window;
 }
 
+std::vector<std::string>& openedUrls() {
+    static std::vector<std::string> urls;
+    return urls;
+}
+
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     for (size_t i = 0; prefix[i]; ++i)
         if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
@@ -48,11 +53,20 @@ bool System::isOpenableUrl(const std::string& url) {
     return true;
 }
 
+const std::vector<std::string>& System::getOpenedUrls() {
+    return openedUrls();
+}
+
+void System::clearOpenedUrls() {
+    openedUrls().clear();
+}
+
 bool System::openURL(const std::string& url) {
     if (!isOpenableUrl(url)) {
         log("open url: refused \"%s\": not an http or https address", url.c_str());
         return false;
     }
+    openedUrls().push_back(url);
     if (!windowSlot()) {
         log("open url: %s", url.c_str());
         return true;

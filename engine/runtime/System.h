@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +21,10 @@ class System {
     static bool openURL(const std::string& url);
     // True for an absolute http or https address without spaces or control characters.
     static bool isOpenableUrl(const std::string& url);
+    // Every address openURL accepted since the start (or the last clear), oldest first, so
+    // tests and headless runs can see what a player would have been shown.
+    static const std::vector<std::string>& getOpenedUrls();
+    static void clearOpenedUrls();
 };
 
 }  // namespace engine

@@ -29,6 +29,7 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/PauseLayer.h"
 #include "game/screens/TutorialLayer.h"
+#include "game/shop/ShopLayer.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/Gameplay.h"
 #include "game/world/Player.h"
@@ -334,8 +335,21 @@ void GameScene::onExitLayerSelectedNo() {
     std::exchange(exitLayer, nullptr)->removeFromParentAndCleanup(true);
 }
 
-void GameScene::did_select_menu_shop() {}
-void GameScene::did_select_back_shop() {}
+void GameScene::did_select_menu_shop() {
+    if (!shopLayer) {
+        if (auto shop = ShopLayer::create()) {
+            shop->setBackHandler([this] { did_select_back_shop(); });
+            addChild(shop);
+            shopLayer = shop;
+        }
+    }
+    mainMenu->animate_stop_shop_button();
+}
+
+void GameScene::did_select_back_shop() {
+    if (shopLayer) std::exchange(shopLayer, nullptr)->removeFromParentAndCleanup(true);
+    gameplay->setVisible(true);
+}
 void GameScene::did_select_menu_gift() {
     if (!Gift::is_gift_ready() || !SPWorldTime::getInstance()->getDidSyncAfterBackground()) return;
     Game::addCoins(Gift::get_gift_reward());

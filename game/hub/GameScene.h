@@ -30,6 +30,7 @@ class Gameplay;
 class HudLayer;
 class MainMenu;
 class PauseLayer;
+class ShopLayer;
 class TutorialLayer;
 
 class GameScene : public engine::Layer,
@@ -84,7 +85,7 @@ class GameScene : public engine::Layer,
     void did_select_gameover_restart();
     void showExitLayer(exit_type kind);
     void onExitLayerSelectedNo();
-    // The shop and the gift pop-up; they arrive with their screens. Until the gift pop-up
+    // The shop, and the gift pop-up that arrives with its screen. Until the gift pop-up
     // lands, the gift button collects a ready gift at once.
     void did_select_menu_shop();
     void did_select_back_shop();
@@ -114,7 +115,7 @@ class GameScene : public engine::Layer,
     GameOver* getGameOver() const { return gameOver; }
     HudLayer* getHud() const { return hud; }
     CoinsAmmountSprite* getCoinsCounter() const { return coinsCounter; }
-    engine::Node* getShopLayer() const { return shopLayer; }
+    ShopLayer* getShopLayer() const { return shopLayer; }
     TutorialLayer* getTutorialLayer() const { return tutorialLayer; }
     PauseLayer* getPauseLayer() const { return pauseLayer; }
     engine::Node* getGiftLayer() const { return giftLayer; }
@@ -135,7 +136,7 @@ class GameScene : public engine::Layer,
     GameOver* gameOver = nullptr;
     HudLayer* hud = nullptr;
     CoinsAmmountSprite* coinsCounter = nullptr;
-    engine::Node* shopLayer = nullptr;
+    ShopLayer* shopLayer = nullptr;
     TutorialLayer* tutorialLayer = nullptr;
     PauseLayer* pauseLayer = nullptr;
     engine::Node* giftLayer = nullptr;

@@ -54,7 +54,7 @@ TEST(InputScriptTest, MalformedLinesAreRejectedWithTheirLineNumber) {
         {"1 tap 1 two", "line 1"}, {"# ok\n2 jump", "line 2"}, {"1 key home", "line 1"},
         {"1 quit now", "line 1"},  {"1 screenshot", "line 1"}, {"1", "line 1"},
         {"1 ad", "line 1"},        {"1 ad dance", "line 1"},   {"1 ad show-video now", "line 1"},
-        {"1 share", "line 1"},
+        {"1 share", "line 1"},     {"1 wheel 1 2", "line 1"},  {"1 wheel 1 2 up", "line 1"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -82,6 +82,18 @@ TEST(InputScriptTest, ReadsTheAdAndShareCommands) {
     EXPECT_EQ(c[5].path, "/tmp/card.png");
     EXPECT_EQ(c[5].text, "My best: 42");
     EXPECT_EQ(c[6].text, "");
+}
+
+TEST(InputScriptTest, WheelTakesAPointAndNotches) {
+    std::string error;
+    auto script = InputScript::parse("5 wheel 540 960 -1.5\n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->commands().size(), 1u);
+    const ScriptCommand& c = script->commands()[0];
+    EXPECT_EQ(c.kind, K::Wheel);
+    EXPECT_FLOAT_EQ(c.x, 540.f);
+    EXPECT_FLOAT_EQ(c.y, 960.f);
+    EXPECT_FLOAT_EQ(c.notches, -1.5f);
 }
 
 TEST(InputScriptTest, MissingFileIsAnError) {

@@ -207,6 +207,14 @@ TEST(HostTest, InjectedTouchesArriveInDesignPointsAndBackgroundStopsTheLoop) {
     host.injectTouchUp(0, {100, 50});
     host.injectTap({150, 0});
     host.injectKeyBack();
+    std::vector<MouseScroll> scrolls;
+    auto wheel = EventListenerMouse::create();
+    wheel->onMouseScroll = [&](const MouseScroll& s, Event*) { scrolls.push_back(s); };
+    director->getEventDispatcher().addEventListenerWithSceneGraphPriority(wheel, scene);
+    host.injectWheel({60, 90}, {0.f, -1.5f});
+    ASSERT_EQ(scrolls.size(), 1u);
+    EXPECT_EQ(scrolls[0].location, Vec2(10, 10));
+    EXPECT_EQ(scrolls[0].delta, Vec2(0.f, -1.5f));
     EXPECT_EQ(seen, (std::vector<std::string>{"began0@10,10", "moved0@50,50", "ended0@50,50",
                                               "began0@100,100", "ended0@100,100"}));
     EXPECT_EQ(backs, 1);
@@ -302,8 +310,12 @@ TEST(SystemTest, OnlyHttpAddressesAreOpened) {
     }
     std::vector<std::string> lines;
     setLogSink([&](const std::string& line) { lines.push_back(line); });
+    System::clearOpenedUrls();
     EXPECT_FALSE(System::openURL("file:///etc/passwd"));
     EXPECT_TRUE(System::openURL("https://example.org"));  // headless: logged, nothing started
+    EXPECT_EQ(System::getOpenedUrls(), std::vector<std::string>{"https://example.org"})
+        << "refused ones go unrecorded";
+    System::clearOpenedUrls();
     System::showMessageBox("Warning", "Please check your\ninternet connection");
     setLogSink(nullptr);
     ASSERT_EQ(lines.size(), 3u);

@@ -389,6 +389,45 @@ TEST_F(EventDispatcherTest, KeyboardListenerGoesWithItsNodeAndSkipsItWhileOutsid
     EXPECT_FALSE(keys->isRegistered());
 }
 
+TEST_F(EventDispatcherTest, WheelScrollsGoFrontMostFirstUntilOneStopsThem) {
+    auto wheel = [this](Node* node, const std::string& name, bool stops) {
+        auto l = EventListenerMouse::create();
+        l->onMouseScroll = [this, name, stops](const MouseScroll& s, Event* e) {
+            log.push_back(name + ":" + std::to_string(static_cast<int>(s.delta.y)));
+            if (stops) e->stopPropagation();
+        };
+        dispatcher().addEventListenerWithSceneGraphPriority(l, node);
+    };
+    auto node = [this](int z) {
+        auto n = Node::create();
+        scene->addChild(n, z);
+        return n.get();
+    };
+    Node* back = node(0);
+    Node* middle = node(1);
+    Node* front = node(2);
+    Node* hidden = node(3);
+    wheel(back, "back", false);
+    wheel(middle, "middle", true);
+    wheel(front, "front", false);
+    wheel(hidden, "hidden", true);
+    hidden->setVisible(false);
+
+    dispatcher().dispatchMouseScroll({{1, 1}, {0, -2}});
+    EXPECT_EQ(log, (Log{"front:-2", "middle:-2"}));
+
+    log.clear();
+    middle->removeFromParent();  // its listener goes with it
+    dispatcher().dispatchMouseScroll({{1, 1}, {0, 3}});
+    EXPECT_EQ(log, (Log{"front:3", "back:3"}));
+
+    log.clear();
+    director->setTouchDispatchEnabled(false);
+    dispatcher().dispatchMouseScroll({{1, 1}, {0, 3}});
+    EXPECT_TRUE(log.empty());
+    director->setTouchDispatchEnabled(true);
+}
+
 TEST_F(EventDispatcherTest, AListenerCannotBeRegisteredTwiceAtOnce) {
     auto l = recorder("a", false, false);
     dispatcher().addEventListenerWithFixedPriority(l, 0);
