@@ -1,0 +1,225 @@
+// Every screen and pop-up of the game at a phone, a 4:3 tablet and a small old phone, in one
+// contact sheet (build/screenshots/screen_sheet.png, the frames beside it in sheet/). Each text
+// the player must read is measured on the rendered frame: its ink against what is behind it,
+// and, for a label centred on a button or panel, where its ink sits in it.
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/render/SdlRenderer.h"
+#include "game/hub/GameScene.h"
+#include "game/progress/CheckPoints.h"
+#include "game/progress/PoselingUnlockBar.h"
+#include "game/screens/GameOver.h"
+#include "game/screens/MainMenu.h"
+#include "game/shop/ShopLayer.h"
+#include "game/shop/ShopManager.h"
+#include "game/world/Gameplay.h"
+#include "game/world/Shop.h"
+#include "harness/GameHarness.h"
+#include "platform/AdManager.h"
+#include "platform/NativeHelper.h"
+#include "platform/desktop/DesktopHost.h"
+#include "scenarios/ScenarioSteps.h"
+#include "sp/SPButton.h"
+#include "sp/SPUserDefault.h"
+#include "support/ContactSheet.h"
+#include "support/Screenshots.h"
+#include "support/TextContrast.h"
+
+namespace {
+
+using testing_support::GameHarness;
+using testing_support::HarnessOptions;
+
+constexpr double kTextContrast = 4.5;
+constexpr double kTitleContrast = 3.0;
+constexpr double kCentring = 0.02;
+
+class ScreenSheet {
+  public:
+    ScreenSheet(testing_support::ContactSheet& sheet, std::string size) : sheet_(sheet), size_(std::move(size)) {}
+
+    // Pictures the frame and checks its texts.
+    void take(GameHarness& game, const std::string& screen) {
+        auto* renderer = game.runner().host().getRenderer();
+        ASSERT_NE(renderer, nullptr);
+        testing_support::MeasuredFrame m = testing_support::measureTexts(*renderer);
+        ASSERT_TRUE(m.frame) << screen;
+        sheet_.add(size_, screen, *m.frame);
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(testing_support::screenshotPath("sheet")) / size_;
+        fs::create_directories(folder);
+        IMG_SavePNG(m.frame.get(), (folder / (screen + ".png")).string().c_str());
+        for (const auto& t : m.texts) {
+            if (!t.shown) continue;
+            const double needed = t.large ? kTitleContrast : kTextContrast;
+            EXPECT_GE(t.contrast, needed) << size_ << " " << screen << ": \"" << t.text << "\" at " << t.box.x
+                                          << "," << t.box.y;
+            if (std::getenv("SHEET_VERBOSE"))
+                std::printf("%s %s \"%s\" contrast %.2f%s centre %+.3f%s\n", size_.c_str(), screen.c_str(),
+                            t.text.c_str(), t.contrast, t.large ? " (large)" : "", t.centreOffset,
+                            t.centredOnParent ? "" : " (free)");
+            if (t.centredOnParent) {
+                // A pixel's rounding is all a small button can do.
+                EXPECT_LE(std::fabs(t.centreOffset), std::max(kCentring, 0.5 / t.parentPixels))
+                    << size_ << " " << screen << ": \"" << t.text << "\" sits off the middle of its parent";
+            }
+            ++measured_;
+        }
+    }
+    // Pictures a saved image (a share card) as its own tile.
+    void takeImage(const std::string& screen, const std::string& file) {
+        testing_support::SurfacePtr picture(IMG_Load(file.c_str()));
+        ASSERT_TRUE(picture) << screen << ": " << file;
+        sheet_.add(size_, screen, *picture);
+    }
+    int measured() const { return measured_; }
+
+  private:
+    testing_support::ContactSheet& sheet_;
+    std::string size_;
+    int measured_ = 0;
+};
+
+bool coverGone(GameHarness& game) {
+    return game.hub() && !game.hub()->getChildByTag(GameScene::kLoadingTag);
+}
+
+// A free spot of the play area, clear of the menu's buttons, on a frame of that size.
+engine::Vec2 playSpot(int width, int height) {
+    return {0.5f * static_cast<float>(width), 0.52f * static_cast<float>(height)};
+}
+
+void steer(GameHarness& game, engine::Vec2 spot, long frames) {
+    Gameplay* play = game.hub()->getGameplay();
+    for (long i = 0; i < frames && !play->getOver(); ++i) {
+        scenario::steerTowardsCharacters(game, *play, spot);
+        game.stepFrames(1);
+    }
+}
+
+void pictureEveryScreen(testing_support::ContactSheet& contact, int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size);
+    HarnessOptions o;
+    o.width = width;
+    o.height = height;
+    GameHarness game(o);
+    ASSERT_TRUE(game.boot());
+    ScreenSheet sheet(contact, size);
+
+    game.stepFrames(40);
+    sheet.take(game, "splash");
+    ASSERT_TRUE(game.stepUntil([&] { return game.hub() != nullptr; }, 60 * 5));
+    game.stepFrames(30);
+    sheet.take(game, "loading");
+    ASSERT_TRUE(game.stepUntil([&] { return coverGone(game); }, 60 * 5));
+    GameScene* hub = game.hub();
+    ASSERT_NE(hub->getTutorialLayer(), nullptr);
+    game.stepFrames(45);
+    sheet.take(game, "tutorial");
+    game.keyBack();
+    game.stepFrames(30);
+    sheet.take(game, "menu");
+
+    game.keyBack();
+    game.stepFrames(45);
+    sheet.take(game, "quit");
+    game.keyBack();
+
+    game.tapNode(*hub->getMainMenu()->getShopButton());
+    game.stepFrames(30);
+    ASSERT_NE(hub->getShopLayer(), nullptr);
+    sheet.take(game, "shop");
+    hub->getShopLayer()->openUnlockSocialBall(SBS_FACEBOOK);
+    game.stepFrames(45);
+    sheet.take(game, "social");
+    hub->did_select_back_shop();
+    game.stepFrames(10);
+
+    // One point short of the first character: the run below unlocks it.
+    SPUserDefault::getInstance()->setIntegerForKey(CheckPoints::kScoreKey, 24);
+    const engine::Vec2 spot = playSpot(width, height);
+    game.tap(spot.x, spot.y);
+    steer(game, spot, 50);
+    sheet.take(game, "run");
+    hub->did_select_pause();
+    game.stepFrames(40);
+    sheet.take(game, "pause");
+    hub->did_select_resume();
+    game.stepFrames(40);
+    hub->getGameplay()->enable_speed_mode();
+    steer(game, spot, 30);
+    sheet.take(game, "speed");
+    // Zig-zag into something.
+    ASSERT_TRUE(game.stepUntil(
+        [&] {
+            if (game.runner().frame() % 45 == 0) game.tap(spot.x, spot.y);
+            return hub->getGameplay()->getOver();
+        },
+        60 * 120));
+    PoselingUnlockBar* bar = hub->getGameOver()->getUnlockBar();
+    ASSERT_NE(bar, nullptr);
+    game.stepFrames(60);
+    sheet.take(game, "gameover_bar");
+    ASSERT_TRUE(game.stepUntil([&] { return bar->getUnlockShown(); }, 60 * 3)) << "the run scored no point";
+    game.stepFrames(90);
+    sheet.take(game, "unlock");
+
+    // Every character owned: the next game over has no bar.
+    for (GAME_OBJECT_TYPE item : Shop::getPoselingsUnlockableList())
+        ShopManager::getInstance()->set_item_purchase(item);
+    game.stepFrames(scenario::kGameOverEntered);
+    GameScene* old = hub;
+    game.tapNode(*old->getGameOver()->getRestartButton());
+    ASSERT_TRUE(game.stepUntil([&] { return game.hub() && game.hub() != old; }, 120));
+    hub = game.hub();
+    game.stepFrames(40);
+    game.tap(spot.x, spot.y);
+    ASSERT_TRUE(game.stepUntil(
+        [&] {
+            if (game.runner().frame() % 45 == 0) game.tap(spot.x, spot.y);
+            return hub->getGameplay()->getOver();
+        },
+        60 * 120));
+    ASSERT_EQ(hub->getGameOver()->getUnlockBar(), nullptr);
+    game.stepFrames(scenario::kGameOverEntered);
+    sheet.take(game, "gameover");
+
+    auto ads = platform::AdManager::getInstance();
+    auto& host = game.runner().desktopHost();
+    ads->show_InterstitialAd();
+    game.stepFrames(10);
+    ASSERT_EQ(host.overlay(), platform::DesktopOverlay::Interstitial);
+    sheet.take(game, "ad_interstitial");
+    host.closeOverlay();
+    ads->fetch_VideoAd(platform::WVT_GAMEOVER);
+    ASSERT_TRUE(game.stepUntil([&] { return ads->is_available_VideoAd(); }, 60 * 3));
+    ads->show_VideoAd(platform::WVT_GAMEOVER);
+    game.stepFrames(10);
+    ASSERT_EQ(host.overlay(), platform::DesktopOverlay::Video);
+    sheet.take(game, "ad_video");
+    host.closeOverlay();
+
+    EXPECT_GT(sheet.measured(), 20) << "the texts were not found";
+}
+
+TEST(ScreenSheetTest, EveryScreenReadsWellAtThreeSizes) {
+    testing_support::ContactSheet contact(480);
+    for (auto [w, h] : {std::pair{1080, 1920}, {768, 1024}, {320, 480}}) pictureEveryScreen(contact, w, h);
+    const std::string path = testing_support::screenshotPath("screen_sheet.png");
+    ASSERT_TRUE(contact.save(path, std::string(POSELING_TEST_CONTENT_DIR) + "/fonts/Odin Rounded - Bold.otf"));
+    std::printf("contact sheet: %s\n", path.c_str());
+}
+
+}  // namespace
