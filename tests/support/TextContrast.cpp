@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/render/SdlRenderer.h"
 #include "engine/runtime/Director.h"
@@ -159,6 +161,8 @@ MeasuredFrame measureTexts(engine::SdlRenderer& renderer) {
                         inkBottom = y;
                     }
                     // Solid ink: anti-aliased edges are part ink, part background.
+                    if (5 * d >= 4 * most && std::getenv("SHEET_DEBUG") && t.text == std::getenv("SHEET_DEBUG") && ratios.size() % 50 == 0)
+                        std::printf("dbg %d,%d ink %d %d %d back %d %d %d\n", x, y, ink.r, ink.g, ink.b, back.r, back.g, back.b);
                     if (5 * d >= 4 * most)
                         ratios.push_back(contrastRatio(relativeLuminance(ink.r, ink.g, ink.b),
                                                        relativeLuminance(back.r, back.g, back.b)));
