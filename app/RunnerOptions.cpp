@@ -1,6 +1,7 @@
 #include "app/RunnerOptions.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -68,7 +69,8 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.seed = seed;
         } else if (flag == "--clock") {
             double t = 0;
-            ok = parseWhole(value, t) && t >= 0;
+            // The seed takes the clock's whole seconds as an integer, so the value must fit one.
+            ok = parseWhole(value, t) && std::isfinite(t) && t >= 0 && t < RunnerOptions::kClockLimit;
             o.clock = t;
         } else if (flag == "--frames") {
             long n = 0;

@@ -32,6 +32,8 @@ struct RunnerOptions {
     bool adsFill = true;  // --ads fill|none: whether rewarded videos ever become available
 
     static constexpr long kHeadlessDefaultFrames = 600;
+    // A device clock counts seconds in a signed 64-bit integer; --clock must stay below 2^63.
+    static constexpr double kClockLimit = 9223372036854775808.0;
     long frameLimit() const { return frames ? *frames : (headless ? kHeadlessDefaultFrames : -1); }
 
     // On a bad flag returns none and sets `error` to a one-line message.

@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "sp/SPEncryption.h"
 
@@ -34,6 +35,11 @@ bool serialise(const rapidjson::Value& value, bool asciiOnly, std::string& out) 
 SPFileModel::SPFileModel(std::string fileName) : fileName_(std::move(fileName)) {
     document_.SetObject();
     preload();
+}
+
+SPFileModel::~SPFileModel() {
+    if (engine::Director* director = engine::Director::getInstanceIfAlive())
+        director->getScheduler().unscheduleAllForTarget(this);
 }
 
 SPFileModel::SPFileModel(std::string fileName, bool enciphered, DeferredLoad)
@@ -124,7 +130,18 @@ void SPFileModel::save() {
         if (!aside.empty()) engine::log("SPFileModel: unreadable %s kept as %s", path.c_str(), aside.c_str());
         damagedOnDisk_ = false;
     }
-    // A failure is logged by the engine; the document in memory stays the truth.
-    (void)engine::FileUtils::writeFileAtomically(path,
-                                                 enciphered_ ? SPEncryption::encryptString(text) : text);
+    // The document in memory stays the truth; a failed write (a full disk, an I/O error) is
+    // tried again shortly, so a purchase is not lost to a passing failure.
+    std::string error;
+    if (engine::FileUtils::writeFileAtomically(path, enciphered_ ? SPEncryption::encryptString(text) : text,
+                                               error)) {
+        if (retrying_) engine::log("SPFileModel: %s saved again", path.c_str());
+        retrying_ = false;
+        return;
+    }
+    if (!retrying_) engine::log("SPFileModel: %s not saved (%s); retrying", path.c_str(), error.c_str());
+    retrying_ = true;
+    if (engine::Director* director = engine::Director::getInstanceIfAlive())
+        director->getScheduler().schedule([this](float) { save(); }, this, 0.f, 0, kRetryDelay, false,
+                                          "SPFileModel.retry");
 }

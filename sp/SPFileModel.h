@@ -14,6 +14,7 @@ class SPFileModel : public engine::Ref {
   public:
     // A plain model on the file `fileName` (a bare name), loaded at once.
     explicit SPFileModel(std::string fileName);
+    ~SPFileModel() override;
 
     // Loads the file into the document, creating it with {} when it is missing. Unusable
     // content gives an empty object and the log line "invalida data".
@@ -49,4 +50,6 @@ class SPFileModel : public engine::Ref {
     bool damagedOnDisk_ = false;  // the file holds something unusable that is not ours yet
     int saveHolds_ = 0;
     bool savePending_ = false;
+    static constexpr float kRetryDelay = 0.25f;  // seconds between tries of a failed save
+    bool retrying_ = false;                      // a save failed; it is tried again until one lands
 };

@@ -199,8 +199,9 @@ class AtlasParser {
         }
         const AtlasPage& page = pages_[static_cast<size_t>(r.pageIndex)];
         bool sideways = r.rotation == 90 || r.rotation == 270;
-        int w = sideways ? r.height : r.width;
-        int h = sideways ? r.width : r.height;
+        // Wide arithmetic: every field may be near the int limit in a damaged file.
+        const long long w = sideways ? r.height : r.width;
+        const long long h = sideways ? r.width : r.height;
         if (r.width < 0 || r.height < 0 || r.x < 0 || r.y < 0 || r.x + w > page.width ||
             r.y + h > page.height || r.originalWidth < r.width || r.originalHeight < r.height) {
             return false;

@@ -21,10 +21,10 @@ constexpr const char* kUpdateKey = "gift_button_update";
 
 RefPtr<GiftButton> GiftButton::create(const Size& size) {
     auto button = make<GiftButton>();
-    return button->init(size) ? button : nullptr;
+    return button->initGift(size) ? button : nullptr;
 }
 
-bool GiftButton::init(const Size& size) {
+bool GiftButton::initGift(const Size& size) {
     if (!initWithSize(size)) return false;
     setOpacity(0);
     Sprite* content = getContentSprite();

@@ -26,7 +26,7 @@ class GiftButton : public SPButton {
                                                          "buttons/free_gift_connecting3.png"};
 
     static engine::RefPtr<GiftButton> create(const engine::Size& size);
-    bool init(const engine::Size& size);
+    bool initGift(const engine::Size& size);
 
     // The once-a-second refresh (also run once at creation).
     void update(float dt) override;

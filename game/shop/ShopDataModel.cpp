@@ -22,16 +22,17 @@ void ShopDataModel::preload() {
     SPFileModel::preload();
     bool changed = false;
     for (const char* name : {kPurchased, kNotNew, kItemSkills}) {
-        auto member = document_.FindMember(name);
-        if (member == document_.MemberEnd()) {
+        // HasMember and operator[] rather than comparing mutable member iterators, which C++20
+        // finds ambiguous under Clang.
+        if (!document_.HasMember(name)) {
             document_.AddMember(rapidjson::StringRef(name), rapidjson::Value(rapidjson::kArrayType),
                                 getAllocator());
             changed = true;
-        } else if (!member->value.IsArray()) {
+        } else if (rapidjson::Value& member = document_[name]; !member.IsArray()) {
             // Kept in its place so the member order stays; otherwise nothing could ever be
             // recorded in it again.
             engine::log("ShopDataModel: member %s is not an array, starting it empty", name);
-            member->value.SetArray();
+            member.SetArray();
             changed = true;
         }
     }
@@ -49,9 +50,8 @@ bool ShopDataModel::holds(const char* member, GAME_OBJECT_TYPE type) const {
 
 void ShopDataModel::append(const char* member, GAME_OBJECT_TYPE type) {
     if (holds(member, type)) return;
-    auto found = document_.FindMember(member);
-    if (found == document_.MemberEnd() || !found->value.IsArray()) return;
-    found->value.PushBack(static_cast<int>(type), getAllocator());
+    if (!document_.HasMember(member) || !document_[member].IsArray()) return;
+    document_[member].PushBack(static_cast<int>(type), getAllocator());
     save();
 }
 

@@ -1,6 +1,7 @@
 #include "game/world/Player.h"
 #include "sp/SPLayout.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/actions/EaseActions.h"
@@ -61,7 +62,10 @@ engine::RefPtr<Player> Player::createWithContainerSize(const engine::Size& conta
 
 GAME_OBJECT_TYPE Player::selectedSkin() {
     const GAME_OBJECT_TYPE selected = ShopManager::getInstance()->get_item_selected(GOTC_CAMERA_CHARACTERS);
-    if (Shop::getItemCategory(selected) == GOTC_CAMERA_CHARACTERS) return selected;
+    // The category alone is not enough: a damaged save may hold a number inside the camera range
+    // that names no character, and that one has no image.
+    const auto cameras = Shop::getItems(GOTC_CAMERA_CHARACTERS, -1);
+    if (std::find(cameras.begin(), cameras.end(), selected) != cameras.end()) return selected;
     engine::log("Player: selected item %d is not a camera character, wearing %d", static_cast<int>(selected),
                 static_cast<int>(GOT_CAMERA_CHARACTER_1));
     return GOT_CAMERA_CHARACTER_1;

@@ -44,7 +44,9 @@ std::map<std::string, long> DesktopGameServices::readBoards() const {
         engine::log("leaderboard: %s is not a JSON object; starting empty", filePath().c_str());
         return boards;
     }
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it)
+    // Const iterators: comparing mutable ones is ambiguous in C++20 under Clang.
+    const rapidjson::Document& board = doc;
+    for (auto it = board.MemberBegin(); it != board.MemberEnd(); ++it)
         if (it->value.IsInt64()) boards[it->name.GetString()] = static_cast<long>(it->value.GetInt64());
     return boards;
 }

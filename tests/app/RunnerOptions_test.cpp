@@ -113,4 +113,34 @@ TEST(RunnerOptionsTest, TheHostFlagsDefaultToANetworkAndAdsThatFill) {
     }
 }
 
+// The seed turns the clock's whole seconds into an unsigned integer; a clock past what a signed
+// 64-bit device clock holds would make that conversion undefined.
+TEST(RunnerOptionsTest, TheClockMustBeFiniteAndFitADeviceClock) {
+    const struct {
+        const char* value;
+        bool accepted;
+    } cases[] = {
+        {"0", true},
+        {"1700000000.25", true},
+        {"9223372036854774784", true},    // the largest double below 2^63
+        {"9223372036854775808", false},   // 2^63
+        {"18446744073709551616", false},  // 2^64
+        {"1e30", false},
+        {"inf", false},
+        {"infinity", false},
+        {"nan", false},
+        {"-0.5", false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = RunnerOptions::parse({"--clock", c.value}, error);
+        EXPECT_EQ(o.has_value(), c.accepted) << c.value;
+        if (c.accepted) {
+            EXPECT_TRUE(error.empty()) << c.value;
+        } else {
+            EXPECT_EQ(error, std::string("bad value for --clock: '") + c.value + "'");
+        }
+    }
+}
+
 }  // namespace

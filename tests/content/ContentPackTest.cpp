@@ -24,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kPack{POSELING_TEST_CONTENT_DIR};
-const std::array<const char*, 3> kArtFolders{"SD", "HD", "HDR"};
 const std::array<std::pair<const char*, double>, 3> kAtlasScales{{{"0.25", 0.25}, {"0.5", 0.5}, {"1", 1.0}}};
 
 struct Manifest {
@@ -154,8 +153,10 @@ TEST_F(ContentPackTest, SkeletonsParseWithTheirAnimationsAndAtlasRegions) {
             EXPECT_TRUE(d["animations"].HasMember(a.c_str())) << json << " " << a;
 
         std::map<std::string, std::pair<double, double>> attachments;
-        for (auto& slot : d["skins"]["default"].GetObject())
-            for (auto& att : slot.value.GetObject())
+        // Const views: ranging over mutable members is ambiguous in C++20 under Clang.
+        const rapidjson::Document& doc = d;
+        for (const auto& slot : doc["skins"]["default"].GetObject())
+            for (const auto& att : slot.value.GetObject())
                 attachments[att.name.GetString()] = {att.value["width"].GetDouble(),
                                                      att.value["height"].GetDouble()};
         ASSERT_FALSE(attachments.empty()) << json;

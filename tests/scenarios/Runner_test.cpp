@@ -73,6 +73,8 @@ TEST_F(RunnerTest, BadInputStopsWithAOneLineMessage) {
     } const cases[] = {
         {"--headless --bogus", "unknown flag"},
         {"--headless --size 12", "bad value for --size"},
+        {"--headless --clock inf", "bad value for --clock"},
+        {"--headless --clock 18446744073709551616", "bad value for --clock"},
         {"--headless --content-dir '" + dir.path() + "nothing'", "no content pack"},
         {"--headless --script '" + writeScript("5 tap 1 2\n6 fly away\n") + "'", "script line 2"},
     };

@@ -122,16 +122,16 @@ TEST(SavesTest, AFailedLastFlushIsLoggedAndTheRunnerExitsNonZero) {
 
 TEST(SavesTest, LeftoversOfEveryAtomicallyWrittenFileAreRemovedAtLaunch) {
     testing_support::TempDir dir;
-    for (const char* name :
-         {"leaderboard.json.tmp-Ab12Cd", "z63y12x87.tmp-000000", "UserDefault.store.tmp-zzzzzz"})
-        writeFile(dir.path() + name, "half a write");
+    const char* const leftovers[] = {"leaderboard.json.tmp-Ab12Cd", "z63y12x87.tmp-000000",
+                                     "UserDefault.store.tmp-zzzzzz"};
+    for (const char* name : leftovers) writeFile(dir.path() + name, "half a write");
     writeFile(dir.path() + "notes.txt", "not ours to judge");
     HarnessOptions options;
     options.dataDir = dir.path();
     GameHarness game(options);
     ASSERT_TRUE(game.boot());
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    // Only the planted ones: the store's writer may have a write of its own in flight by now.
+    for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir.path() + name)) << name;
     EXPECT_EQ(readFile(dir.path() + "notes.txt"), "not ours to judge");
 }
 

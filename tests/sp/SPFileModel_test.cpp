@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/runtime/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "sp/SPEncryption.h"
 #include "sp/TempDataFolder.h"
@@ -250,3 +251,27 @@ TEST_F(SPFileModelTest, HeldSavesGoOutAsOneWriteWhenReleased) {
 }
 
 }  // namespace
+
+TEST_F(SPFileModelTest, AFailedSaveIsTriedAgainUntilItLandsWithOneLogLine) {
+    auto model = open(true, "shop.enc");
+    auto& alloc = model->getAllocator();
+    model->document().AddMember("puritems", rapidjson::Value(rapidjson::kArrayType), alloc);
+    model->document()["puritems"].PushBack(1003, alloc);
+    const std::string saved = SPEncryption::encryptString(R"({"puritems":[1003]})");
+
+    // The retries run on the scheduler, a quarter of a second apart.
+    auto& scheduler = engine::Director::getInstance()->getScheduler();
+    testing_support::RecordingFileSystemCalls calls;
+    calls.failWrites("shop.enc", 3, ENOSPC);
+    model->save();
+    EXPECT_NE(TempDataFolder::read(folder.file("shop.enc")), saved) << "the disk was full";
+
+    for (int frame = 0; frame < 60 && TempDataFolder::read(folder.file("shop.enc")) != saved; ++frame)
+        scheduler.update(1.f / 60.f);
+    EXPECT_EQ(TempDataFolder::read(folder.file("shop.enc")), saved);
+    EXPECT_EQ(calls.failsLeft(), 0);
+    size_t failures = 0;
+    for (const auto& line : log.lines()) failures += line.find("not saved") != std::string::npos;
+    EXPECT_EQ(failures, 1u) << "one line for the whole failing stretch";
+    EXPECT_FALSE(scheduler.isScheduled("SPFileModel.retry", model.get())) << "no retry after success";
+}

@@ -128,6 +128,11 @@ TEST(Atlas, MalformedInputLogsOneLineAndGivesNothing) {
         "p.png\nsize: 4,4\nr\nbounds: 0,0,2,2\noffsets: 0,0,1,1\n",  // original smaller than packed
         "p.png\nsize: 4,4\nr\nbounds: 0,0,2,2\nindex: x\n",
         "p.png\nsize: 4,4\nfilter: Linear\n",
+        // Position plus size past the int limit must not wrap round into the page.
+        "p.png\nsize: 4,4\nr\nbounds: 2147483647,0,2,2\n",
+        "p.png\nsize: 4,4\nr\nbounds: 0,2147483647,2,2\n",
+        "p.png\nsize: 4,4\nr\nbounds: 2147483000,0,2147483647,2\noffsets: 0,0,2147483647,2\n",
+        "p.png\nsize: 4,4\nr\nxy: 0,2147483647\nsize: 2,2\nrotate: 90\n",
     };
     for (const char* text : cases) {
         LogCapture log;

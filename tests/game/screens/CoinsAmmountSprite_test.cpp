@@ -68,7 +68,7 @@ TEST_F(CoinsAmmountSpriteTest, PartsAreMadeOnceOnTheContentSpriteAndSizedByTheHe
     EXPECT_EQ(label->getColor(), engine::Color3B::black());
 
     EXPECT_NEAR(heightOf(sign), 0.4f * kHeight, 1e-3f);
-    EXPECT_EQ(sign->getColor(), engine::Color3B(232, 78, 80));
+    EXPECT_EQ(sign->getColor(), (engine::Color3B{232, 78, 80}));
     EXPECT_NEAR(heightOf(coin), 1.35f * kHeight, 1e-3f);
     EXPECT_EQ(coin->getAnchorPoint(), engine::Vec2(0.5f, 0.515f));
 }

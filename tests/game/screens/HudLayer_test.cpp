@@ -90,7 +90,7 @@ TEST_F(HudLayerTest, CreationLaysOutLogoHiddenLabelsAndAnInactivePauseButton) {
     EXPECT_EQ(best->getOpacity(), 0);
     EXPECT_FLOAT_EQ(best->getFontSize(), 0.1f * kH);
     EXPECT_EQ(best->getPosition(), engine::Vec2(0.5f * kW, 0.75f * kH));
-    EXPECT_EQ(best->getColor(), engine::Color3B(255, 249, 89));
+    EXPECT_EQ(best->getColor(), (engine::Color3B{255, 249, 89}));
     EXPECT_EQ(best->getLocalZOrder(), 1);
 
     engine::Sprite* logo = hud->getLogo();

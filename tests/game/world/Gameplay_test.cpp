@@ -288,7 +288,7 @@ TEST_F(GameplayTest, TheContainerMatchesTheScreenAndTheStageIsSetUp) {
 
     engine::Sprite* shadow = gameplay->getShadow();
     ASSERT_NE(shadow, nullptr);
-    EXPECT_EQ(shadow->getColor(), engine::Color3B(199, 98, 60));
+    EXPECT_EQ(shadow->getColor(), (engine::Color3B{199, 98, 60}));
     EXPECT_EQ(shadow->getOpacity(), 204);
     EXPECT_EQ(shadow->getAnchorPoint(), Vec2(0.5f, 0.f));
     EXPECT_NEAR(shadow->getPositionY(), 0.f, 1e-3f);
@@ -883,7 +883,7 @@ TEST_F(GameplayTest, EnergyStartsFourSecondsOfSpeedModeAndASecondOneRestartsThem
 
     // The shadow glows.
     frames(40);
-    EXPECT_EQ(gameplay->getShadow()->getColor(), engine::Color3B(88, 28, 6));
+    EXPECT_EQ(gameplay->getShadow()->getColor(), (engine::Color3B{88, 28, 6}));
     EXPECT_EQ(gameplay->getShadow()->getOpacity(), 255);
 
     // Two seconds in, a second energy: four seconds again from there.
@@ -911,7 +911,7 @@ TEST_F(GameplayTest, EnergyStartsFourSecondsOfSpeedModeAndASecondOneRestartsThem
     // Reset when speed mode ended, then this frame's time.
     EXPECT_FLOAT_EQ(gameplay->getSpeedRamp(), 1.f / 60.f);
     frames(31);
-    EXPECT_EQ(gameplay->getShadow()->getColor(), engine::Color3B(199, 98, 60));
+    EXPECT_EQ(gameplay->getShadow()->getColor(), (engine::Color3B{199, 98, 60}));
     EXPECT_EQ(gameplay->getShadow()->getOpacity(), 204);
     EXPECT_FALSE(gameplay->getOver());
 }
@@ -943,7 +943,7 @@ TEST_P(GameplayCrashTest, TheBodyTouchingACharacterOrAPropEndsTheRunOnce) {
     EXPECT_NE(engine::AudioEngine::getInstance().state().music.status, engine::MusicStatus::Playing);
     EXPECT_NE(hud->getCrashSign(), nullptr);
     EXPECT_EQ(hud->getScoreLabel()->getColor(),
-              hud->getNewBest() ? engine::Color3B(255, 249, 89) : engine::Color3B::white());
+              hud->getNewBest() ? (engine::Color3B{255, 249, 89}) : engine::Color3B::white());
 
     // The frame step has stopped.
     const Vec2 stopped = gameplay->getPlayer()->getPosition();

@@ -119,7 +119,7 @@ TEST_F(PlayerTest, TheCarrierItselfIsInvisibleAndSkinAndFieldFaceTheHeading) {
     ASSERT_TRUE(player);
     EXPECT_EQ(player->getType(), GOT_CAMERA_CHARACTER_1);
     EXPECT_EQ(player->getOpacity(), 0);
-    EXPECT_EQ(player->getColor(), engine::Color3B(0, 255, 0));
+    EXPECT_EQ(player->getColor(), (engine::Color3B{0, 255, 0}));
     EXPECT_FALSE(player->isCascadeOpacityEnabled()) << "the children must stay visible";
     EXPECT_FLOAT_EQ(player->getSkin()->getRotation(), 180.f);
     EXPECT_FLOAT_EQ(player->getCameraField()->getRotation(), 180.f);
@@ -165,7 +165,7 @@ TEST_F(PlayerTest, TheFirstSkinCarriesABlinkingRedDot) {
     engine::Sprite* skin = player->getSkin();
     EXPECT_EQ(dot->getParent(), skin);
     EXPECT_FALSE(dot->isTextureMissing());
-    EXPECT_EQ(dot->getColor(), engine::Color3B(255, 40, 40));
+    EXPECT_EQ(dot->getColor(), (engine::Color3B{255, 40, 40}));
     const Size skinSize = skin->getContentSize();
     EXPECT_EQ(dot->getPosition(), Vec2(skinSize.width * 0.48f, skinSize.height * 0.18f));
     EXPECT_NEAR(dot->getContentSize().width * dot->getScaleX(), skinSize.width * 0.07f, 1e-3f);
@@ -263,6 +263,28 @@ TEST_F(PlayerTest, ASelectionThatIsNoCameraCharacterFallsBackToTheFirstSkin) {
     EXPECT_NE(player->getSkin()->getPhysicsBody(), nullptr);
     EXPECT_NE(player->getRecordingDot(), nullptr);
     EXPECT_TRUE(log.contains("Player: selected item 2003 is not a camera character, wearing 1000"));
+}
+
+// Numbers inside the camera range that name no character, as a damaged save may hold.
+TEST_F(PlayerTest, AStoredSelectionNamingNoCameraCharacterWearsTheFirstSkin) {
+    for (int stored : {1020, 1500, 1999}) {
+        ShopManager::getInstance();
+        SPUserDefault::getInstance()->setIntegerForKey("selchar", stored);
+        ShopManager::destroyInstance();
+        ASSERT_EQ(ShopManager::getInstance()->get_item_selected(GOTC_CAMERA_CHARACTERS), stored);
+
+        LogCapture log;
+        auto player = Player::createWithContainerSize(kPlaySize);
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->getType(), GOT_CAMERA_CHARACTER_1) << stored;
+        EXPECT_FALSE(player->getSkin()->isTextureMissing()) << stored;
+        EXPECT_NE(player->getSkin()->getPhysicsBody(), nullptr) << stored;
+        EXPECT_NE(player->getRecordingDot(), nullptr) << stored;
+        EXPECT_TRUE(log.contains("Player: selected item " + std::to_string(stored) +
+                                 " is not a camera character, wearing 1000"))
+            << stored;
+        ShopManager::destroyInstance();
+    }
 }
 
 TEST_F(PlayerTest, MissingBodyDefinitionsLeaveThePlayerWithoutNewBodies) {

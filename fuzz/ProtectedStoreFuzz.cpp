@@ -1,0 +1,105 @@
+// The protected store's getters over a damaged store: every key the game keeps holds a piece
+// of the input (one per line, an optional leading S, B, I or F choosing the stored type) and is
+// read as each type. A getter must give a value that a second read gives again.
+
+#include <cmath>
+
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/storage/UserDefaultFormat.h"
+#include "fuzz/FuzzSupport.h"
+#include "sp/SPEncryption.h"
+#include "sp/SPUserDefault.h"
+
+namespace {
+
+using engine::UserDefaultFormat;
+
+constexpr const char* kKeys[] = {
+    "coins",
+    "score_0",
+    "Ses",
+    "tutorialcompleted",
+    "gplayconnected",
+    "MEGA_LEVELS",
+    "TUTORIAL_LEVELS",
+    "checkpointscore",
+    "checkpointindex",
+    "poselingsunlockcount",
+    "checkpointscoreoverall",
+    "gifts_count",
+    "gift_key_worldtime",
+    "selchar",
+    "fb_ball_clicked",
+    "twitter_ball_clicked",
+    "world_timer_left_app",
+    "local_timer_left_app",
+};
+constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
+
+UserDefaultFormat::Stored storedOf(const std::string& piece) {
+    using Type = UserDefaultFormat::Type;
+    if (!piece.empty()) {
+        switch (piece[0]) {
+            case 'S':
+            case 'B':
+            case 'I':
+            case 'F':
+                return {static_cast<Type>(piece[0]), piece.substr(1)};
+            default:
+                break;
+        }
+    }
+    return {Type::String, piece};
+}
+
+void restart() {
+    SPUserDefault::destroyInstance();
+    engine::UserDefault::destroyInstance();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& folder = fuzz::scratchFolder();
+    engine::FileUtils::getInstance().setWritablePath(folder);
+
+    UserDefaultFormat::Entries entries;
+    const auto pieces = fuzz::split(fuzz::asText(data, size), '\n');
+    for (size_t i = 0; i < pieces.size() && i < kKeyCount; ++i) {
+        entries[SPEncryption::encryptString(kKeys[i])] = storedOf(pieces[i]);
+    }
+    restart();
+    fuzz::writeFile(folder + "UserDefault.store", UserDefaultFormat::encode(entries));
+
+    auto store = SPUserDefault::getInstance();
+    for (size_t i = 0; i < kKeyCount; ++i) {
+        const char* key = kKeys[i];
+        // One type per key, so each read meets the damaged text and not a written-back default.
+        switch (i % 4) {
+            case 0: {
+                const int first = store->getIntegerForKey(key, 3);
+                FUZZ_CHECK(store->getIntegerForKey(key, 3) == first);
+                break;
+            }
+            case 1: {
+                const bool first = store->getBoolForKey(key, true);
+                FUZZ_CHECK(store->getBoolForKey(key, true) == first);
+                break;
+            }
+            case 2: {
+                const float first = store->getFloatForKey(key, 0.25f);
+                const float second = store->getFloatForKey(key, 0.25f);
+                FUZZ_CHECK(first == second || (std::isnan(first) && std::isnan(second)));
+                break;
+            }
+            default: {
+                const std::string first = store->getStringForKey(key, "none");
+                FUZZ_CHECK(store->getStringForKey(key, "none") == first);
+                break;
+            }
+        }
+    }
+    restart();
+    return 0;
+}

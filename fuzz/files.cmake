@@ -1,0 +1,3 @@
+set(FILES
+  FuzzSupport.cpp
+)

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (Clang, libFuzzer, ASan + UBSan) and runs each for SECONDS (default
+# 600) on all but two cores, several targets at once. Prints executions and faults per target.
+# A fault's input is minimised and kept under fuzz/regressions/<target>/, where the replay
+# tests of every build pick it up.
+# Environment: JOBS (targets at once, default: cores - 2), TARGETS (names, default: all),
+# BUILD_DIR (default build-fuzz).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-600}"
+build_dir="${BUILD_DIR:-build-fuzz}"
+cores=$(nproc)
+jobs="${JOBS:-$((cores > 3 ? cores - 2 : 1))}"
+
+./scripts/setup.sh
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPOSELING_FUZZ=ON \
+  -DPOSELING_BUILD_TESTS=OFF -DPOSELING_BUILD_BENCH=OFF -DPOSELING_BUILD_CONTENT=OFF >/dev/null
+cmake --build "$build_dir" -j "$jobs"
+
+if [ -n "${TARGETS:-}" ]; then
+  read -r -a targets <<<"$TARGETS"
+else
+  targets=()
+  for f in "$build_dir"/fuzz/fuzz_*; do targets+=("$(basename "$f" | sed 's/^fuzz_//')"); done
+fi
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The readers write their files atomically (with a sync); a memory-backed folder keeps that fast.
+[ -d /dev/shm ] && export TMPDIR="${TMPDIR:-/dev/shm}"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+work="$build_dir/fuzz-run"
+mkdir -p "$work"
+
+# Runs one target until its time is spent; after a fault it starts again with what is left,
+# so one fault does not end the run.
+run_target() {
+  local name=$1 bin="$build_dir/fuzz/fuzz_$1" dir="$work/$1"
+  rm -rf "$dir" && mkdir -p "$dir/corpus" "$dir/faults"
+  cp -r fuzz/corpus/"$name"/. "$dir/corpus/" 2>/dev/null || true
+  local dict=() kept=()
+  [ -f "fuzz/dictionaries/$name.dict" ] && dict=(-dict="fuzz/dictionaries/$name.dict")
+  [ -d "fuzz/regressions/$name" ] && kept=("fuzz/regressions/$name")
+  local start=$SECONDS execs=0 round=0
+  while :; do
+    local left=$((seconds - (SECONDS - start)))
+    [ "$left" -gt 0 ] || break
+    round=$((round + 1))
+    "$bin" "$dir/corpus" "${kept[@]}" "${dict[@]}" -max_total_time="$left" -timeout=10 \
+      -rss_limit_mb=2048 -max_len=16384 -close_fd_mask=2 -print_final_stats=1 \
+      -artifact_prefix="$dir/faults/" >"$dir/log.$round" 2>&1 || true
+    local n
+    n=$(grep -Eo '^stat::number_of_executed_units: *[0-9]+' "$dir/log.$round" | tail -1 | grep -Eo '[0-9]+$' ||
+      grep -Eo '^#[0-9]+' "$dir/log.$round" | tail -1 | tr -d '#' || echo 0)
+    execs=$((execs + ${n:-0}))
+    grep -q '^Done [0-9]* runs' "$dir/log.$round" && break
+    # Only a fault is worth another round; anything else (a bad option, a missing file) ends it.
+    grep -qE 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer)|runtime error|fuzz check failed' \
+      "$dir/log.$round" || { echo "fuzz: $name stopped: $(tail -1 "$dir/log.$round")" >&2; break; }
+  done
+  echo "$execs" >"$dir/execs"
+}
+
+echo "fuzz: ${#targets[@]} targets, ${seconds} s each, $jobs at once"
+running=0
+for t in "${targets[@]}"; do
+  run_target "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait || true
+
+printf '%-18s %14s %7s\n' target executions faults
+total_faults=0
+for t in "${targets[@]}"; do
+  dir="$work/$t"
+  faults=0
+  for f in "$dir"/faults/*; do
+    [ -f "$f" ] || continue
+    faults=$((faults + 1))
+    # A fault mended while the run went on (the binary rebuilt) no longer fails: nothing to keep.
+    if "$build_dir/fuzz/fuzz_$t" "$f" -runs=1 >/dev/null 2>&1; then
+      echo "fuzz: $t: $(basename "$f") no longer fails" >&2
+      continue
+    fi
+    mkdir -p "fuzz/regressions/$t"
+    kept="fuzz/regressions/$t/$(basename "$f")"
+    "$build_dir/fuzz/fuzz_$t" "$f" -minimize_crash=1 -max_total_time=60 -close_fd_mask=2 \
+      -exact_artifact_path="$kept" >"$dir/minimise.log" 2>&1 || true
+    [ -f "$kept" ] || cp "$f" "$kept"
+  done
+  total_faults=$((total_faults + faults))
+  printf '%-18s %14s %7s\n' "$t" "$(cat "$dir/execs" 2>/dev/null || echo 0)" "$faults"
+done
+[ "$total_faults" -eq 0 ] || echo "fuzz: faults kept under fuzz/regressions/; fix them, then replay with ctest -R fuzz_replay"
+exit "$((total_faults > 0))"
