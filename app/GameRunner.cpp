@@ -59,6 +59,7 @@ GameRunner::~GameRunner() {
     if (Director* director = Director::getInstanceIfAlive()) {
         director->getEventDispatcher().onTouchInput = nullptr;
         director->getEventDispatcher().onKeyInput = nullptr;
+        director->getEventDispatcher().onScrollInput = nullptr;
     }
     if (host_ && !host_->isHeadless()) saveWindowPlacement();
     // Work still in flight calls back into the game: let it land while everything exists.
@@ -260,6 +261,14 @@ void GameRunner::watchInputForRecording() {
     dispatcher.onKeyInput = [this](KeyCode key, bool pressed) {
         if (key == KeyCode::Back && pressed) record("key back");
     };
+    // Script wheels turn up and down only; a sideways turn is not kept.
+    dispatcher.onScrollInput = [this](const engine::MouseScroll& scroll) {
+        if (scroll.delta.y == 0.f) return;
+        const Vec2 p = Director::getInstance()->convertToUI(scroll.location);
+        char line[96];
+        std::snprintf(line, sizeof line, "wheel %.9g %.9g %.9g", p.x, p.y, scroll.delta.y);
+        record(line);
+    };
 }
 
 void GameRunner::record(const std::string& command) {
@@ -276,6 +285,10 @@ std::string GameRunner::commandText(const ScriptCommand& c) {
                                             : nullptr;
     if (point) {
         std::snprintf(line, sizeof line, "%s %.9g %.9g", point, c.x, c.y);
+        return line;
+    }
+    if (c.kind == K::Wheel) {
+        std::snprintf(line, sizeof line, "wheel %.9g %.9g %.9g", c.x, c.y, c.notches);
         return line;
     }
     switch (c.kind) {

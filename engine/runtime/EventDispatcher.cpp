@@ -279,6 +279,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::dispatchMouseScroll(const MouseScroll& scroll) {
+    if (onScrollInput) onScrollInput(scroll);
+    ++dispatchCount_;
     Director* director = Director::getInstanceIfAlive();
     if (director && !director->isTouchDispatchEnabled()) return;
     Event event;

@@ -45,11 +45,12 @@ class EventDispatcher {
     // Input events handed in so far (delivered or not): the Director redraws after input.
     uint64_t getDispatchCount() const { return dispatchCount_; }
 
-    // Sees every touch (not cancels) and key handed in, before any listener does; the
+    // Sees every touch (not cancels), key and wheel scroll handed in, before any listener does; the
     // runner's session recorder uses it.
     enum class TouchInput { Began, Moved, Ended };
     std::function<void(TouchInput phase, int id, const Vec2& location)> onTouchInput;
     std::function<void(KeyCode key, bool pressed)> onKeyInput;
+    std::function<void(const MouseScroll& scroll)> onScrollInput;
 
   private:
     uint64_t dispatchCount_ = 0;

@@ -350,6 +350,7 @@ void GameScene::did_select_back_shop() {
     if (shopLayer) std::exchange(shopLayer, nullptr)->removeFromParentAndCleanup(true);
     gameplay->setVisible(true);
 }
+
 void GameScene::did_select_menu_gift() {
     if (!Gift::is_gift_ready() || !SPWorldTime::getInstance()->getDidSyncAfterBackground()) return;
     Game::addCoins(Gift::get_gift_reward());

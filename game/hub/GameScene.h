@@ -85,8 +85,8 @@ class GameScene : public engine::Layer,
     void did_select_gameover_restart();
     void showExitLayer(exit_type kind);
     void onExitLayerSelectedNo();
-    // The shop, and the gift pop-up that arrives with its screen. Until the gift pop-up
-    // lands, the gift button collects a ready gift at once.
+    // The shop; and the gift pop-up, which arrives with its screen: until it lands, the gift
+    // button collects a ready gift at once.
     void did_select_menu_shop();
     void did_select_back_shop();
     void did_select_menu_gift();

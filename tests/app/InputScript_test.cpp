@@ -63,6 +63,18 @@ TEST(InputScriptTest, MalformedLinesAreRejectedWithTheirLineNumber) {
     }
 }
 
+TEST(InputScriptTest, WheelTakesAPointAndNotches) {
+    std::string error;
+    auto script = InputScript::parse("5 wheel 540 960 -1.5\n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->commands().size(), 1u);
+    const ScriptCommand& c = script->commands()[0];
+    EXPECT_EQ(c.kind, K::Wheel);
+    EXPECT_FLOAT_EQ(c.x, 540.f);
+    EXPECT_FLOAT_EQ(c.y, 960.f);
+    EXPECT_FLOAT_EQ(c.notches, -1.5f);
+}
+
 TEST(InputScriptTest, ReadsTheAdAndShareCommands) {
     using A = ScriptCommand::AdAction;
     std::string error;
@@ -82,18 +94,6 @@ TEST(InputScriptTest, ReadsTheAdAndShareCommands) {
     EXPECT_EQ(c[5].path, "/tmp/card.png");
     EXPECT_EQ(c[5].text, "My best: 42");
     EXPECT_EQ(c[6].text, "");
-}
-
-TEST(InputScriptTest, WheelTakesAPointAndNotches) {
-    std::string error;
-    auto script = InputScript::parse("5 wheel 540 960 -1.5\n", error);
-    ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->commands().size(), 1u);
-    const ScriptCommand& c = script->commands()[0];
-    EXPECT_EQ(c.kind, K::Wheel);
-    EXPECT_FLOAT_EQ(c.x, 540.f);
-    EXPECT_FLOAT_EQ(c.y, 960.f);
-    EXPECT_FLOAT_EQ(c.notches, -1.5f);
 }
 
 TEST(InputScriptTest, MissingFileIsAnError) {

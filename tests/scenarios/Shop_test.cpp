@@ -239,6 +239,38 @@ TEST(ShopScenarioTest, ScriptedHeadlessRun) {
     EXPECT_STREQ(ride["run"].GetString(), "playing");
 }
 
+// A recorded shop session with the wheel replays to the same end.
+TEST(ShopScenarioTest, ARecordedWheelReplaysToTheSameState) {
+    testing_support::TempDir dir;
+    const std::string data = dir.path() + "data";
+    prepareSave(data);
+    const std::string out = dir.path();
+    std::ofstream(out + "script.txt") << "300 tap 810 1632\n340 wheel 540 1000 -3\n345 wheel 540 1000 0.5\n"
+                                         "420 tap 756 1000\n";
+    auto run = [&](const std::string& args, const std::string& log) {
+        std::string command = std::string("SDL_AUDIODRIVER=dummy '") + POSELING_EXECUTABLE + "' " + args +
+                              " > '" + out + log + "' 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string rec = out + "rec";
+    ASSERT_EQ(run("--headless --frames 480 --seed 5 --clock 1767225600 --data-dir '" + data + "' --record '" +
+                      rec + "' --script '" + out + "script.txt' --dump-state '" + out + "a.json'",
+                  "rec.txt"),
+              0)
+        << readFile(out + "rec.txt");
+    ASSERT_EQ(run("--replay '" + rec + "' --dump-state '" + out + "b.json'", "rep.txt"), 0)
+        << readFile(out + "rep.txt");
+    const std::string recorded = readFile(out + "a.json");
+    EXPECT_NE(readFile(rec + "/input.txt").find("wheel 540 1000 -3"), std::string::npos)
+        << readFile(rec + "/input.txt");
+    auto a = parse(recorded);
+    ASSERT_TRUE(a.IsObject());
+    EXPECT_TRUE(a["shop"]["open"].GetBool());
+    EXPECT_GT(a["shop"]["container_offset"][1].GetFloat(), 1000.f) << "the wheel scrolled";
+    EXPECT_EQ(recorded, readFile(out + "b.json"));
+}
+
 }  // namespace
 
 namespace {
