@@ -169,7 +169,12 @@ bool GameRunner::boot(std::string& error) {
         if (stats_) stats_->sample(*Director::getInstance());
         if (clock_) clock_->advance(Director::kFrameTime);
         desktopHost_->update();
-        if (host_->isHeadless()) return;  // step() runs the script when headless
+        if (host_->isHeadless()) {
+            // Headless frames outrun the clock: a picture saved in one frame is delivered in
+            // the next, so a seeded run repeats exactly. step() runs the script.
+            RenderTexture::waitForPendingSaves();
+            return;
+        }
         runCommandsDue(static_cast<long>(frames));
         long limit = options_.frameLimit();
         if (limit >= 0 && static_cast<long>(frames) >= limit) host_->requestQuit();

@@ -143,12 +143,43 @@ def panel(w, h, colour="#ffffff", border="#5c7cfa", title=None):
 
 def beams(size, colour="#fff3b0"):
     c = size / 2
-    o = ""
-    for i in range(12):
-        a0 = math.radians(i * 30)
-        a1 = math.radians(i * 30 + 14)
-        o += poly([(c, c), (c + c * math.cos(a0), c + c * math.sin(a0)), (c + c * math.cos(a1), c + c * math.sin(a1))], "url(#g)", stroke=None)
-    return doc(size, size, o, radial("g", [(0, colour, 1), (1, colour, 0)]))
+    o = rect(0, 0, size, size, "url(#glow)", stroke=None)
+    for i in range(16):
+        a0 = math.radians(i * 22.5)
+        a1 = math.radians(i * 22.5 + 11)
+        o += poly([(c, c), (c + c * 1.4 * math.cos(a0), c + c * 1.4 * math.sin(a0)), (c + c * 1.4 * math.cos(a1), c + c * 1.4 * math.sin(a1))], "url(#g)", stroke=None)
+    o += circle(c, c, c * 0.35, "url(#core)", stroke=None)
+    return doc(size, size, o, radial("g", [(0, colour, 1), (0.6, "#ffd43b", 0.8), (1, "#ffa94d", 0)])
+               + radial("glow", [(0, "#ffe066", 0.9), (0.7, "#ff922b", 0.35), (1, "#ff922b", 0)])
+               + radial("core", [(0, WHITE, 1), (1, "#fff3bf", 0)]))
+
+
+def rounded_rect_path(x, y, w, h, r):
+    return (f"M{x + r},{y} h{w - 2 * r} a{r},{r} 0 0 1 {r},{r} v{h - 2 * r} a{r},{r} 0 0 1 -{r},{r} "
+            f"h-{w - 2 * r} a{r},{r} 0 0 1 -{r},-{r} v-{h - 2 * r} a{r},{r} 0 0 1 {r},-{r} z")
+
+
+def tube_popup(w, h):
+    """The coins tube's player: a white card with a see-through screen in its middle (86 % of
+    the width, 52 % of the height), so the video area drawn behind it shows through."""
+    sx, sy, sw_, sh = w * 0.07, h * 0.24, w * 0.86, h * 0.52
+    frame = rounded_rect_path(10, 10, w - 20, h - 26, 48) + " " + rounded_rect_path(sx, sy, sw_, sh, 28)
+    shadow = rounded_rect_path(10, 22, w - 20, h - 26, 48) + " " + rounded_rect_path(sx, sy, sw_, sh, 28)
+    o = path(shadow, "#000000", stroke=None, opacity=0.18, extra='fill-rule="evenodd"')
+    o += path(frame, WHITE, stroke="#ff6b6b", sw=14, extra='fill-rule="evenodd"')
+    # the player's bezel and its control strip
+    o += path(rounded_rect_path(sx, sy, sw_, sh, 28), None, stroke="#343a40", sw=16)
+    o += rect(sx + 24, sy + sh + 22, 70, 44, "#ff6b6b", r=12, stroke=None)
+    o += poly([(sx + 50, sy + sh + 32), (sx + 74, sy + sh + 44), (sx + 50, sy + sh + 56)], WHITE, stroke=None)
+    for i in range(3):
+        o += circle(w - sx - 30 - i * 40, sy + sh + 44, 10, "#ced4da", stroke=None)
+    return doc(w, h, o)
+
+
+def coin_icon(cx, cy, r):
+    return (circle(cx, cy, r, "#fcc419", stroke="#e67700", sw=r * 0.16)
+            + circle(cx, cy, r * 0.68, "none", stroke="#fab005", sw=r * 0.1)
+            + poly(star(cx, cy, r * 0.45, r * 0.2), "#fff3bf", stroke=None))
 
 
 def bottle(w, h, fill, lock=False, glow=False, shine=0.5):
@@ -246,11 +277,14 @@ def images():
     ffwd = rect(6, 14, 488, 152, shade("#20c997", 0.7), r=70, stroke=None) + rect(6, 6, 488, 152, "#20c997", r=70, sw=8)
     ffwd += poly([(170, 40), (250, 84), (170, 128)], WHITE, sw=6) + poly([(250, 40), (330, 84), (250, 128)], WHITE, sw=6)
     yield "gift/ffwd_button.png", doc(500, 170, ffwd)
-    yield "gift/get_rich.png", pill(600, 200, "#51cf66", "GET RICH!")
+    rich = pill(600, 200, "#fcc419", "GET RICH!", size=76)
+    rich = rich.replace("</svg>", coin_icon(70, 40, 34) + coin_icon(540, 150, 30)
+                        + poly(star(560, 36, 26, 9, 4), WHITE, stroke=None) + poly(star(40, 160, 20, 7, 4), WHITE, stroke=None) + "</svg>")
+    yield "gift/get_rich.png", rich
     myv = rect(10, 10, 380, 260, "#343a40", r=24, sw=10) + rect(30, 30, 340, 190, "#74c0fc", r=10, stroke=None)
     myv += poly([(170, 80), (250, 125), (170, 170)], WHITE, sw=6) + rect(30, 236, 220, 14, "#ff6b6b", r=7, stroke=None)
     yield "gift/my_video.png", doc(400, 280, myv)
-    yield "gift/popup.png", panel(1200, 1500, border="#ff6b6b")
+    yield "gift/popup.png", tube_popup(1200, 1500)
     yield "gift/vU_zazo.png", doc(700, 180, rect(10, 20, 680, 140, WHITE, r=30, stroke="#ff6b6b", sw=10)
                                   + rect(30, 40, 150, 100, "#ff6b6b", r=24, stroke=None) + poly([(85, 62), (135, 90), (85, 118)], WHITE, stroke=None)
                                   + text(420, 90, "CoinsTube", 84, fill="#343a40"))

@@ -47,8 +47,11 @@ void Sequence::update(float t) {
         }
         float d = action->getDuration();
         float local = time - starts_[current_];
-        if (!finishing && local < d - timeTolerance(d)) {
-            action->update(d > 0.f ? std::clamp(local / d, 0.f, 1.f) : 1.f);
+        // An instant member is reached only when the one before it has ended, so it ends now
+        // too: summed frame times may put `local` a hair below its start, and running it
+        // there without ending it would run it again the next frame.
+        if (!finishing && d > 0.f && local < d - timeTolerance(d)) {
+            action->update(std::clamp(local / d, 0.f, 1.f));
             return;
         }
         action->update(1.f);

@@ -1,10 +1,10 @@
 #include "engine/scene/RenderTexture.h"
 
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/render/SdlRenderer.h"
@@ -22,19 +22,57 @@ WorkerThread& pngWriter() {
     return writer;
 }
 
+// SDL_image writes PNGs to a stream; this one collects the bytes in a string.
+std::string& streamBuffer(SDL_RWops* stream) {
+    return *static_cast<std::string*>(stream->hidden.unknown.data1);
+}
+
+size_t appendToBuffer(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+    streamBuffer(stream).append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+size_t readNothing(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+
+Sint64 bufferSize(SDL_RWops* stream) {
+    return static_cast<Sint64>(streamBuffer(stream).size());
+}
+
+Sint64 bufferSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    // Only "where am I" is asked of a growing stream; the encoder never rewinds.
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return bufferSize(stream);
+    return -1;
+}
+
+int closeStream(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+bool encodePng(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) return false;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = bufferSize;
+    stream->seek = bufferSeek;
+    stream->read = readNothing;
+    stream->write = appendToBuffer;
+    stream->close = closeStream;
+    stream->hidden.unknown.data1 = &out;
+    return IMG_SavePNG_RW(surface, stream, 1) == 0;
+}
+
+// Through the atomic writer: a crash mid-save leaves the old image or the new one whole,
+// never a torn file for the host to share.
 bool writePng(SDL_Surface* surface, const std::string& path) {
-    std::string temporary = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-    if (IMG_SavePNG(surface, temporary.c_str()) != 0) {
-        log("render texture: cannot write %s: %s", path.c_str(), IMG_GetError());
-        std::remove(temporary.c_str());
+    std::string png;
+    if (!encodePng(surface, png)) {
+        log("render texture: cannot encode %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        log("render texture: cannot move the image into %s", path.c_str());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return FileUtils::writeFileAtomically(path, png);
 }
 }  // namespace
 

@@ -1,11 +1,14 @@
 #include "game/hub/GameScene.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "app/SoundDirector.h"
+#include "app/SpaceDirector.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Director.h"
@@ -13,6 +16,7 @@
 #include "engine/runtime/EventListener.h"
 #include "engine/runtime/System.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/storage/UserDefault.h"
@@ -20,6 +24,8 @@
 #include "game/progress/CheckPoints.h"
 #include "game/progress/Gift.h"
 #include "game/progress/GiftButton.h"
+#include "game/progress/GiftLayer.h"
+#include "game/progress/GiftVideoLayer.h"
 #include "game/progress/PoselingUnlockBar.h"
 #include "game/screens/CoinsAmmountSprite.h"
 #include "game/screens/ExitLayer.h"
@@ -29,13 +35,17 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/PauseLayer.h"
 #include "game/screens/TutorialLayer.h"
+#include "game/share/ShareSquare.h"
 #include "game/shop/ShopLayer.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/Gameplay.h"
+#include "game/world/ParallaxBackground.h"
 #include "game/world/Player.h"
 #include "platform/AdManager.h"
+#include "platform/PlatformManager.h"
 #include "platform/Plugins.h"
 #include "sp/SPButton.h"
+#include "sp/SPLayout.h"
 #include "sp/SPWorldTime.h"
 
 using namespace engine;
@@ -352,13 +362,40 @@ void GameScene::did_select_back_shop() {
 }
 
 void GameScene::did_select_menu_gift() {
-    if (!Gift::is_gift_ready() || !SPWorldTime::getInstance()->getDidSyncAfterBackground()) return;
-    Game::addCoins(Gift::get_gift_reward());
-    Gift::set_receive_gift();
-    hud->refresh_coins(0.f);
-    mainMenu->getGiftButton()->update(0.f);
+    auto world = SPWorldTime::getInstance();
+    if (!world->getDidSyncAfterBackground()) {
+        if (Gift::get_time_left() < 1 && !platform::PlatformManager::isInternetConnection()) {
+            System::showMessageBox("Warning", "Please check your\ninternet connection");
+        } else if (!world->getIsSyncing()) {
+            world->sync(0.f);
+        }
+        return;
+    }
+    if (Gift::get_time_left() > 0) return;
+    if (!giftLayer) {
+        auto layer = GiftLayer::create();
+        if (!layer) return;
+        layer->setHud(hud);
+        addChild(layer, kCoinsCounterZ - 1);
+        layer->getShareButton()->setVoidTouchDownCallback([this] { did_select_gift_share(); });
+        layer->getCloseButton()->setVoidTouchDownCallback([this] { did_select_back_gift(); });
+        coinsCounter->getCoinsLabel()->setColor(Color3B::white());
+        giftLayer = layer;
+        layer->setState(GTS_INTRO);
+    }
+    hud->setVisible(false);
+    mainMenu->setVisible(false);
 }
-void GameScene::did_select_back_gift() {}
+
+void GameScene::did_select_back_gift() {
+    if (!giftLayer) return;
+    hud->setVisible(true);
+    mainMenu->setVisible(true);
+    std::exchange(giftLayer, nullptr)->removeFromParentAndCleanup(true);
+    coinsCounter->getCoinsLabel()->setColor(Color3B::black());
+    mainMenu->animate_shop_button();
+    Director::getInstance()->getScheduler().setTimeScale(1.f);
+}
 
 void GameScene::windowDidLoseFocus() {
     if (!gameplay || !gameplay->getStarted() || gameplay->getOver() || pauseLayer) return;
@@ -430,8 +467,74 @@ void GameScene::ad_video_didchange_state(platform::WATCH_VIDEO_TYPE purpose,
         Sequence::create({DelayTime::create(0.25f), ScaleTo::create(0.15f, 0.f), Hide::create()}));
 }
 
-// The score card comes with the sharing screens.
-void GameScene::did_select_gameover_share() {}
+void GameScene::did_select_gameover_share() {
+    share(SHARE_SCORE);
+}
+
+void GameScene::did_select_gift_share() {
+    share(SHARE_COINS_TUBE);
+}
+
+void GameScene::share(share_type kind) {
+    Director::getInstance()->setTouchDispatchEnabled(false);
+    // The scene may be gone by the time the host reports: touch back on is all that runs.
+    platform::PlatformManager::setShareDidFinishCallBack(
+        [](bool) { Director::getInstance()->setTouchDispatchEnabled(true); });
+    RefPtr<GameScene> self(this);
+    SpaceDirector::getInstance()->flashScreen([self, kind] { self->shareCard(kind); });
+}
+
+void GameScene::shareCard(share_type kind) {
+    std::string text = Game::getShareText();
+    const Size size = getContentSize();
+    auto card = ShareSquare::createWithSize(size);
+    auto target =
+        card ? RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height)) : nullptr;
+    if (!target) {
+        // Without a picture the host is never asked, so it would never give the touches back.
+        log("share: cannot make the card");
+        Director::getInstance()->setTouchDispatchEnabled(true);
+        return;
+    }
+    card->setPosition(0.5f * size.width, 0.5f * size.height);
+    addChild(card, kShareCardZ);
+
+    if (kind == SHARE_SCORE) {
+        card->getHashtagLabel();
+        card->getscoreLabel();
+    } else if (kind == SHARE_COINS_TUBE && giftLayer) {
+        const std::string views = CoinsAmmountSprite::formatAmount(giftLayer->getViewsShown(), true);
+        char line[256];
+        std::snprintf(line, sizeof line, "My %s video has reached %s views! Can you beat that?",
+                      Game::getShareHashTag().c_str(), views.c_str());
+        text = line;
+        card->prepareForCoinsTube(giftLayer->getViewsShown());
+        ParallaxBackground* replay = giftLayer->getVideoArea()->getReplay();
+        Sprite* popup = card->getPopup();
+        if (replay && popup) {
+            auto picture = replay->get_share_image();
+            picture->setPosition(popup->getPosition());
+            picture->setScale(
+                fitScale(0.9f * popup->getBoundingBox().size.width, picture->getContentSize().width));
+            // Under the pop-up: the film shows through its window.
+            card->addChild(picture, ShareSquare::kPopupZOrder - 1);
+        }
+    }
+
+    target->render(card);
+    card->removeFromParentAndCleanup(true);
+    RefPtr<GameScene> self(this);
+    target->saveToFile(kShareFile, [self, target, text](bool ok, const std::string& path) {
+        if (!ok) {
+            log("share: %s was not written", path.c_str());
+            Director::getInstance()->setTouchDispatchEnabled(true);
+            return;
+        }
+        self->lastSharePath = path;
+        self->lastShareText = text;
+        platform::PlatformManager::share(path, text);
+    });
+}
 
 std::string GameScene::scoreBucket(int score) {
     struct Bucket {

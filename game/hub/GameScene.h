@@ -13,6 +13,7 @@
 #include "engine/runtime/WindowFocusListener.h"
 #include "engine/scene/Layer.h"
 #include "game/screens/ExitType.h"
+#include "game/share/ShareType.h"
 #include "game/shop/ShopManagerDelegate.h"
 #include "game/world/GameplayDelegate.h"
 #include "platform/AdManager.h"
@@ -27,6 +28,7 @@ class CoinsAmmountSprite;
 class ExitLayer;
 class GameOver;
 class Gameplay;
+class GiftLayer;
 class HudLayer;
 class MainMenu;
 class PauseLayer;
@@ -47,7 +49,10 @@ class GameScene : public engine::Layer,
     static constexpr int kTutorialZ = 300;
     static constexpr int kLoadingZ = 500;
     static constexpr int kPauseZ = 600;
+    static constexpr int kShareCardZ = 999;
     static constexpr int kExitZ = 1000;
+    // In the writable folder; handed to the host's share sheet.
+    static constexpr const char* kShareFile = "snapshot.png";
     static constexpr float kLoadingSeconds = 2.f;
     static constexpr float kRestartFade = 0.5f;
     static constexpr float kSpotlightDelay = 0.4f;
@@ -101,6 +106,9 @@ class GameScene : public engine::Layer,
     void ad_video_didchange_state(platform::WATCH_VIDEO_TYPE purpose,
                                   platform::WATCH_VIDEO_STATE state) override;
     void did_select_gameover_share();
+    void did_select_gift_share();
+    // Touches stay off from here until the host reports the share sheet closed.
+    void share(share_type kind);
     void sendAnalitycsOnGameOver();
     // The analytics label of a game over's score.
     static std::string scoreBucket(int score);
@@ -118,7 +126,10 @@ class GameScene : public engine::Layer,
     ShopLayer* getShopLayer() const { return shopLayer; }
     TutorialLayer* getTutorialLayer() const { return tutorialLayer; }
     PauseLayer* getPauseLayer() const { return pauseLayer; }
-    engine::Node* getGiftLayer() const { return giftLayer; }
+    GiftLayer* getGiftLayer() const { return giftLayer; }
+    // What the last share handed to the host: the image's full path and the text.
+    const std::string& getLastSharePath() const { return lastSharePath; }
+    const std::string& getLastShareText() const { return lastShareText; }
     ExitLayer* getExitLayer() const { return exitLayer; }
     bool getRestarting() const { return restarting; }
 
@@ -128,6 +139,7 @@ class GameScene : public engine::Layer,
     // The checkpoint step for the next locked character, if any; true when it unlocked it.
     bool runUnlockStep(int score);
     void paceFullScreenAd();
+    void shareCard(share_type kind);
 
     // Children of this layer (none while not shown); not owned here.
     Gameplay* gameplay = nullptr;
@@ -139,8 +151,10 @@ class GameScene : public engine::Layer,
     ShopLayer* shopLayer = nullptr;
     TutorialLayer* tutorialLayer = nullptr;
     PauseLayer* pauseLayer = nullptr;
-    engine::Node* giftLayer = nullptr;
+    GiftLayer* giftLayer = nullptr;
     ExitLayer* exitLayer = nullptr;
     bool listening = false;
     bool restarting = false;
+    std::string lastSharePath;
+    std::string lastShareText;
 };

@@ -3,9 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/runtime/Director.h"
 #include "game/hub/GameScene.h"
 #include "game/progress/CheckPoints.h"
 #include "game/progress/GiftButton.h"
+#include "game/progress/GiftLayer.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/MainMenu.h"
 #include "platform/AdManager.h"
@@ -108,6 +110,42 @@ void writePopups(const GameScene* hub, Writer& w) {
     w.EndArray();
 }
 
+void writeGiftPopup(const GameScene* hub, Writer& w) {
+    w.Key("gift_popup");
+    const GiftLayer* gift = hub ? hub->getGiftLayer() : nullptr;
+    if (!gift) {
+        w.Null();
+        return;
+    }
+    w.StartObject();
+    w.Key("state");
+    w.Int(gift->getState());
+    w.Key("views_shown");
+    w.Int64(gift->getViewsShown());
+    w.Key("coins_to_give");
+    w.Int(gift->getCoinsToGive());
+    w.EndObject();
+}
+
+void writeShare(const GameScene* hub, Writer& w) {
+    engine::Director* director = engine::Director::getInstance();
+    w.Key("time_scale");
+    w.Double(director->getScheduler().getTimeScale());
+    w.Key("touch_enabled");
+    w.Bool(director->isTouchDispatchEnabled());
+    w.Key("last_share");
+    if (!hub || hub->getLastSharePath().empty()) {
+        w.Null();
+        return;
+    }
+    w.StartObject();
+    w.Key("path");
+    w.String(hub->getLastSharePath().c_str());
+    w.Key("text");
+    w.String(hub->getLastShareText().c_str());
+    w.EndObject();
+}
+
 }  // namespace
 
 void writeHubState(const GameScene* hub, Writer& w) {
@@ -116,4 +154,6 @@ void writeHubState(const GameScene* hub, Writer& w) {
     writeCheckpoint(w);
     writeAds(w);
     writePopups(hub, w);
+    writeGiftPopup(hub, w);
+    writeShare(hub, w);
 }

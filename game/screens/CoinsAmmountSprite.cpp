@@ -68,11 +68,23 @@ engine::Sprite* CoinsAmmountSprite::getCoinSprite() {
     return coinSprite_;
 }
 
+void CoinsAmmountSprite::useViewersIcon() {
+    engine::Sprite* icon = getCoinSprite();
+    icon->setTexture("gift/viewers_icon.png");
+    icon->setAnchorPoint({0.4f, 0.5f});
+    icon->setScale(fitScale(0.65f * getContentSize().height, icon->getContentSize().height));
+}
+
+void CoinsAmmountSprite::shrinkToWidth(float maxWidth) {
+    const float width = getContentSize().width;
+    setScale(width > maxWidth && width > 0.f ? maxWidth / width : 1.f);
+}
+
 float CoinsAmmountSprite::getCoinHeight() const {
     return 1.35f * getContentSize().height;
 }
 
-std::string CoinsAmmountSprite::formatAmount(int coins, bool separators) {
+std::string CoinsAmmountSprite::formatAmount(std::int64_t coins, bool separators) {
     const std::string digits = std::to_string(coins);
     if (!separators) return digits;
     // Groups are counted from the right, so the leftmost group may be short.
@@ -86,8 +98,8 @@ std::string CoinsAmmountSprite::formatAmount(int coins, bool separators) {
     return text;
 }
 
-void CoinsAmmountSprite::setCoins(int coins, bool animate, bool separators) {
-    coins = std::max(coins, 0);
+void CoinsAmmountSprite::setCoins(std::int64_t coins, bool animate, bool separators) {
+    coins = std::max<std::int64_t>(coins, 0);
     std::string text = formatAmount(coins, separators);
     setCoinsAmmount(coins);
     setCoinsString(text);

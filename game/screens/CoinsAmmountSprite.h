@@ -8,6 +8,7 @@
 // 0.9 h tall, the coin icon 1.35 h, the "x" sign 0.4 h. Every setCoins resizes the counter to
 // fit, so its width changes with the number while its height stays h.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -27,9 +28,9 @@ class CoinsAmmountSprite : public SPButton {
 
     bool initWithHeight(float h);
 
-    // The amount and the text last shown.
-    virtual int getCoinsAmmount() const { return coins_; }
-    virtual void setCoinsAmmount(int coins) { coins_ = coins; }
+    // The amount and the text last shown. 64 bits: the gift's view counter passes 2^31.
+    virtual std::int64_t getCoinsAmmount() const { return coins_; }
+    virtual void setCoinsAmmount(std::int64_t coins) { coins_ = coins; }
     virtual const std::string& getCoinsString() const { return coinsString_; }
     virtual void setCoinsString(const std::string& coinsString) { coinsString_ = coinsString; }
     // Whether the "x" sign shows between icon and number; takes effect at the next setCoins.
@@ -38,7 +39,7 @@ class CoinsAmmountSprite : public SPButton {
 
     // Shows an amount (negative amounts show as 0); with `separators` every group of three
     // digits from the right is set off by ",". With `animate` the icon pulses.
-    void setCoins(int coins, bool animate, bool separators);
+    void setCoins(std::int64_t coins, bool animate, bool separators);
 
     // The parts, made on first use.
     engine::Label* getCoinsLabel();
@@ -47,16 +48,23 @@ class CoinsAmmountSprite : public SPButton {
     // 1.35 x the content height: the coin icon's height at rest.
     float getCoinHeight() const;
 
+    // The gift's view counter: the icon becomes the viewers' eye, anchored at (0.4, 0.5) and
+    // 0.65 x the content height tall.
+    void useViewersIcon();
+
+    // Scales the counter down (never up) so that it is at most `maxWidth` wide in its parent.
+    void shrinkToWidth(float maxWidth);
+
     // The landing pulse: a flash over the icon, and the icon bouncing.
     void animateCoinsCollect();
     // After `delay` seconds the number and the icon fade to full opacity over `duration`.
     void fade_in(float duration, float delay);
 
     // "%i" of the amount, with "," before every group of three digits when asked.
-    static std::string formatAmount(int coins, bool separators);
+    static std::string formatAmount(std::int64_t coins, bool separators);
 
   private:
-    int coins_ = 0;
+    std::int64_t coins_ = 0;
     std::string coinsString_;
     bool showX_ = false;
     engine::Sprite* coinSprite_ = nullptr;

@@ -41,6 +41,7 @@ bool GameHarness::boot() {
     o.seed = options_.seed;
     o.clock = options_.clock;
     o.worldTime = options_.worldTime;
+    o.network = options_.network;
     runner_ = std::make_unique<GameRunner>(o);
     std::string error;
     bool ok = runner_->boot(error);

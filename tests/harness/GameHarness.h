@@ -30,6 +30,8 @@ struct HarnessOptions {
     std::string worldTime;
     // Another launch on the data folder of an earlier harness (a second app start).
     std::string dataDir;
+    // The runner's --network: what the desktop host's network check answers.
+    bool network = true;
 };
 
 class GameHarness {

@@ -1,5 +1,5 @@
 // The timed gift as a player meets it: the world clock read at start-up, the countdown on the
-// gift button, the gift ready five minutes later, and collecting it with a tap.
+// gift button, the gift ready five minutes later, and collecting it through the coins tube.
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -13,6 +13,7 @@
 #include "game/hub/GameScene.h"
 #include "game/progress/Gift.h"
 #include "game/progress/GiftButton.h"
+#include "game/progress/GiftLayer.h"
 #include "game/world/Gameplay.h"
 #include "harness/GameHarness.h"
 #include "sp/SPWorldTime.h"
@@ -64,14 +65,23 @@ TEST(GiftScenarioTest, TappingAReadyGiftPaysItAndStartsTheLongerWait) {
     ASSERT_EQ(dump(game)["gift_state"].GetInt(), GiftButton::GBS_READY);
     const int coins = Game::getCoins();
     game.tap(540, 1920 - 0.15f * 1920);  // the gift button's centre
-    game.stepFrames(2);
+    game.stepFrames(40);
+    GiftLayer* tube = game.hub()->getGiftLayer();
+    ASSERT_TRUE(tube) << "the tap opens the coins tube";
+    game.tapNode(*tube->getGetRichButton());
+    ASSERT_TRUE(game.stepUntil([&] { return tube->getState() == GTS_DONE; }, kFramesPerSecond * 20));
     EXPECT_EQ(Gift::get_gifts_collected_count(), 1);
     EXPECT_GE(Game::getCoins() - coins, 200);
     EXPECT_LE(Game::getCoins() - coins, 230);
+    game.stepFrames(kFramesPerSecond * 2);
+    game.tapNode(*tube->getCloseButton());
+    game.stepFrames(2);
+    ASSERT_FALSE(game.hub()->getGiftLayer());
     game.stepFrames(kFramesPerSecond);
     auto after = dump(game);
     EXPECT_EQ(after["gift_state"].GetInt(), GiftButton::GBS_COUNTING);
-    EXPECT_NEAR(after["gift_time_left"].GetInt(), 1800, 2);
+    // The wait began when the count started, about 17 s ago.
+    EXPECT_NEAR(after["gift_time_left"].GetInt(), 1800 - 17, 3);
     GameScene* scene = game.hub();
     ASSERT_TRUE(scene);
     EXPECT_FALSE(scene->getGameplay()->getStarted()) << "the tap on the button started a run";

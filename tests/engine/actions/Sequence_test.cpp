@@ -5,6 +5,7 @@
 
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/actions/Repeat.h"
 #include "engine/actions/Spawn.h"
 #include "tests/engine/actions/ActionTestSupport.h"
 
@@ -142,6 +143,21 @@ TEST_F(SequenceTest, CanRunAgainAfterItEnded) {
     frames(6);
     EXPECT_EQ(log.size(), 2u);
     EXPECT_NEAR(node->getPositionX(), 20.f, 0.01f);
+}
+
+// A repeated sequence's later rounds start from summed frame times that fall a little short,
+// which once ran a call after a move twice: in the frame the move ended and in the next.
+TEST_F(SequenceTest, CallsInARepeatedSequenceRunOncePerRound) {
+    int calls = 0;
+    auto round = Sequence::create({MoveBy::create(2.5f, {-10, 0}), CallFunc::create([&] { ++calls; }),
+                                   MoveBy::create(2.5f, {8, 0}), CallFunc::create([&] { ++calls; })});
+    node->runAction(Repeat::create(round, 3));
+    for (int frame = 1; frame <= 15 * 60 + 1; ++frame) {
+        frames(1);
+        EXPECT_EQ(calls, frame / 150) << "frame " << frame;
+        if (calls != frame / 150) break;
+    }
+    EXPECT_EQ(calls, 6);
 }
 
 }  // namespace

@@ -5,4 +5,5 @@ set(FILES
   IntervalActions_test.cpp
   Repeat_test.cpp
   Sequence_test.cpp
-  Spawn_test.cpp)
+  Spawn_test.cpp
+  ProgressActions_test.cpp)

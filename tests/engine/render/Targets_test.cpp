@@ -55,6 +55,38 @@ TEST_F(RenderTest, RenderTextureSavesAPngWithAlphaAndCallsBack) {
     EXPECT_EQ(files, 1u);
 }
 
+// A crash while the image is written leaves the last image whole, never a torn one.
+TEST_F(RenderTest, RenderTextureSaveCutShortKeepsTheOldImage) {
+    FileUtils::getInstance().setWritablePath(dir_.path());
+    auto rt = RenderTexture::create(40, 20);
+    auto save = [&](Color3B colour) {
+        auto card = Sprite::create();
+        card->setTextureRect(Rect(0, 0, 40, 20));
+        card->setAnchorPoint({0, 0});
+        card->setColor(colour);
+        rt->render(card);
+        bool ok = false;
+        rt->saveToFile("snapshot.png", [&](bool success, const std::string&) { ok = success; });
+        RenderTexture::waitForPendingSaves();
+        MainThreadQueue::shared().drain();
+        return ok;
+    };
+    ASSERT_TRUE(save({255, 0, 0}));
+    FileUtils::setAtomicWriteInterruptForTesting(60);
+    EXPECT_FALSE(save({0, 0, 255}));
+    FileUtils::setAtomicWriteInterruptForTesting(std::nullopt);
+
+    SDL_Surface* image = IMG_Load((dir_.path() + "snapshot.png").c_str());
+    ASSERT_NE(image, nullptr) << "the old image must still decode";
+    EXPECT_COLOR_NEAR(readPixel(image, 20, 10), Color4B(255, 0, 0, 255));
+    SDL_FreeSurface(image);
+    ASSERT_TRUE(save({0, 0, 255}));
+    image = IMG_Load((dir_.path() + "snapshot.png").c_str());
+    ASSERT_NE(image, nullptr);
+    EXPECT_COLOR_NEAR(readPixel(image, 20, 10), Color4B(0, 0, 255, 255));
+    SDL_FreeSurface(image);
+}
+
 TEST_F(RenderTest, RenderTextureReportsAFailedSave) {
     auto rt = RenderTexture::create(4, 4);
     bool called = false, ok = true;

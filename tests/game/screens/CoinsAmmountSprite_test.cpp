@@ -1,5 +1,6 @@
 #include "game/screens/CoinsAmmountSprite.h"
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -75,14 +76,22 @@ TEST_F(CoinsAmmountSpriteTest, PartsAreMadeOnceOnTheContentSpriteAndSizedByTheHe
 
 TEST_F(CoinsAmmountSpriteTest, FormatsAmountsWithAndWithoutSeparators) {
     struct Case {
-        int coins;
+        std::int64_t coins;
         bool separators;
         const char* text;
     };
     const Case cases[] = {
-        {1234567, true, "1,234,567"}, {999, true, "999"},      {1000, true, "1,000"},
-        {100000, true, "100,000"},    {12345, true, "12,345"}, {0, true, "0"},
-        {1234567, false, "1234567"},  {75000, false, "75000"}, {2147483647, true, "2,147,483,647"},
+        {2147483648, true, "2,147,483,648"},
+        {1000000761111, true, "1,000,000,761,111"},
+        {1234567, true, "1,234,567"},
+        {999, true, "999"},
+        {1000, true, "1,000"},
+        {100000, true, "100,000"},
+        {12345, true, "12,345"},
+        {0, true, "0"},
+        {1234567, false, "1234567"},
+        {75000, false, "75000"},
+        {2147483647, true, "2,147,483,647"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CoinsAmmountSprite::formatAmount(c.coins, c.separators), c.text) << c.coins;
@@ -207,6 +216,37 @@ TEST_F(CoinsAmmountSpriteTest, FadeInWaitsThenBringsNumberAndIconToFullOpacity) 
     EXPECT_EQ(counter->getCoinsLabel()->getOpacity(), 255);
     EXPECT_EQ(counter->getCoinSprite()->getOpacity(), 255);
     EXPECT_EQ(counter->getXSprite()->getOpacity(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoinsAmmountSpriteTest, ViewersIconKeepsItsSizeAndStaysLeftOfTheNumber) {
+    counter->useViewersIcon();
+    counter->setCoins(1000000761111, false, true);
+    engine::Sprite* icon = counter->getCoinSprite();
+    auto eye = engine::Sprite::create("gift/viewers_icon.png");
+    EXPECT_EQ(icon->getTexture(), eye->getTexture());
+    EXPECT_EQ(icon->getAnchorPoint(), engine::Vec2(0.4f, 0.5f));
+    EXPECT_NEAR(heightOf(icon), 0.65f * kHeight, 1e-3f);
+    const engine::Rect number = counter->getCoinsLabel()->getBoundingBox();
+    EXPECT_LE(icon->getBoundingBox().getMaxX(), number.getMinX());
+    EXPECT_GE(icon->getBoundingBox().getMinX(), 0.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoinsAmmountSpriteTest, ShrinksToAWidthButNeverGrows) {
+    counter->setCoins(1000000761111, false, true);
+    const float natural = counter->getContentSize().width;
+    counter->shrinkToWidth(0.5f * natural);
+    EXPECT_NEAR(widthOf(counter.get()), 0.5f * natural, 0.01f);
+    counter->setCoins(7, false, true);
+    counter->shrinkToWidth(0.5f * natural);
+    EXPECT_FLOAT_EQ(counter->getScale(), 1.f);
 }
 
 }  // namespace

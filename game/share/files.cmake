@@ -1,0 +1,1 @@
+set(FILES ShareSquare.cpp)

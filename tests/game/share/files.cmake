@@ -1,0 +1,1 @@
+set(FILES main.cpp ShareSquare_test.cpp)
