@@ -112,6 +112,24 @@ def full_bg(w, h, top, bottom, pattern=""):
                + linear("shade", [(0, WHITE, 0.25), (0.35, WHITE, 0), (0.8, OUTLINE, 0), (1, OUTLINE, 0.12)]))
 
 
+def share_bg(w, h):
+    """The share card's backdrop: a dark stage with spotlight rays where the big orange score
+    stands, over the office's light floor where the dark hashtag sits."""
+    stage = h * 0.62
+    o = rect(0, 0, w, h, "#e7f5ff", stroke=None)
+    tile = w / 6
+    for j in range(int(h / tile) + 1):
+        for i in range(6):
+            if (i + j) % 2 == 0:
+                o += rect(i * tile, j * tile, tile, tile, "#dbe4ff", stroke=None)
+    o += path(f"M0,0 H{w} V{stage} Q{w / 2},{stage + 120} 0,{stage} Z", "url(#stage)", stroke=OUTLINE, sw=10)
+    for k in range(7):
+        a = -60 + k * 20
+        x2 = w / 2 + math.tan(math.radians(a)) * stage
+        o += poly([(w / 2 - 30, 0), (w / 2 + 30, 0), (x2 + 90, stage), (x2 - 90, stage)], WHITE, stroke=None, opacity=0.035)
+    return doc(w, h, o, linear("stage", [(0, "#1c2a6b", 1), (1, "#24328a", 1)]))
+
+
 def floor_tile(w):
     # office carpet with desk lanes, tiled vertically by the play loop
     o = rect(0, 0, w, w, "#e9edf2", stroke=None)
@@ -298,7 +316,7 @@ def images():
     yield "pause/resume.png", pill(700, 220, "#51cf66", "RESUME")
     yield "pause/sound_on.png", round_button(B, "#4dabf7", icon_speaker(c, B, True))
     yield "pause/sound_off.png", round_button(B, "#adb5bd", icon_speaker(c, B, False))
-    yield "share/share_background_0.png", full_bg(1536, 2048, "#ffe3e3", "#dbe4ff")
+    yield "share/share_background_0.png", share_bg(1536, 2048)
     yield "shop/background.png", full_bg(1536, 2732, "#fff4e6", "#e7f5ff")
     # Dark glass with a dark price tag hung on its neck: the price is yellow and wider than the
     # bottle.

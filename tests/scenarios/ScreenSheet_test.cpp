@@ -16,11 +16,19 @@
 #include <vector>
 
 #include "engine/render/SdlRenderer.h"
+#include "engine/runtime/Director.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
+#include "game/hub/Game.h"
 #include "game/hub/GameScene.h"
 #include "game/progress/CheckPoints.h"
+#include "game/progress/Gift.h"
+#include "game/progress/GiftButton.h"
+#include "game/progress/GiftLayer.h"
 #include "game/progress/PoselingUnlockBar.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/MainMenu.h"
+#include "game/share/ShareSquare.h"
 #include "game/shop/ShopLayer.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/Gameplay.h"
@@ -32,8 +40,10 @@
 #include "scenarios/ScenarioSteps.h"
 #include "sp/SPButton.h"
 #include "sp/SPUserDefault.h"
+#include "sp/SPWorldTime.h"
 #include "support/ContactSheet.h"
 #include "support/Screenshots.h"
+#include "support/TempDir.h"
 #include "support/TextContrast.h"
 
 namespace {
@@ -47,7 +57,8 @@ constexpr double kCentring = 0.02;
 
 class ScreenSheet {
   public:
-    ScreenSheet(testing_support::ContactSheet& sheet, std::string size) : sheet_(sheet), size_(std::move(size)) {}
+    ScreenSheet(testing_support::ContactSheet& sheet, std::string size)
+        : sheet_(sheet), size_(std::move(size)) {}
 
     // Pictures the frame and checks its texts.
     void take(GameHarness& game, const std::string& screen) {
@@ -60,11 +71,30 @@ class ScreenSheet {
         const fs::path folder = fs::path(testing_support::screenshotPath("sheet")) / size_;
         fs::create_directories(folder);
         IMG_SavePNG(m.frame.get(), (folder / (screen + ".png")).string().c_str());
+        check(screen, m);
+    }
+    // Checks the texts under `card` only, on the frame as it is.
+    void checkTextsOf(GameHarness& game, const std::string& screen, const engine::Node& card) {
+        testing_support::MeasuredFrame m =
+            testing_support::measureTexts(*game.runner().host().getRenderer(), &card);
+        ASSERT_TRUE(m.frame) << screen;
+        check(screen, m);
+    }
+    // Pictures a saved image (a share card) as its own tile.
+    void takeImage(const std::string& screen, const std::string& file) {
+        testing_support::SurfacePtr picture(IMG_Load(file.c_str()));
+        ASSERT_TRUE(picture) << screen << ": " << file;
+        sheet_.add(size_, screen, *picture);
+    }
+    int measured() const { return measured_; }
+
+  private:
+    void check(const std::string& screen, const testing_support::MeasuredFrame& m) {
         for (const auto& t : m.texts) {
             if (!t.shown) continue;
             const double needed = t.large ? kTitleContrast : kTextContrast;
-            EXPECT_GE(t.contrast, needed) << size_ << " " << screen << ": \"" << t.text << "\" at " << t.box.x
-                                          << "," << t.box.y;
+            EXPECT_GE(t.contrast, needed)
+                << size_ << " " << screen << ": \"" << t.text << "\" at " << t.box.x << "," << t.box.y;
             if (std::getenv("SHEET_VERBOSE"))
                 std::printf("%s %s \"%s\" contrast %.2f%s centre %+.3f%s\n", size_.c_str(), screen.c_str(),
                             t.text.c_str(), t.contrast, t.large ? " (large)" : "", t.centreOffset,
@@ -77,15 +107,7 @@ class ScreenSheet {
             ++measured_;
         }
     }
-    // Pictures a saved image (a share card) as its own tile.
-    void takeImage(const std::string& screen, const std::string& file) {
-        testing_support::SurfacePtr picture(IMG_Load(file.c_str()));
-        ASSERT_TRUE(picture) << screen << ": " << file;
-        sheet_.add(size_, screen, *picture);
-    }
-    int measured() const { return measured_; }
 
-  private:
     testing_support::ContactSheet& sheet_;
     std::string size_;
     int measured_ = 0;
@@ -214,11 +236,109 @@ void pictureEveryScreen(testing_support::ContactSheet& contact, int width, int h
     EXPECT_GT(sheet.measured(), 20) << "the texts were not found";
 }
 
+// A save whose first gift falls due five seconds into the launch, with a best score.
+void prepareGiftSave(const std::string& folder, double clock) {
+    engine::FileUtils::getInstance().setWritablePath(folder);
+    SPUserDefault::getInstance()->setIntegerForKey(Gift::kTimerKey, static_cast<int>(clock) - 295);
+    Game::setScore(10000);
+    SPUserDefault::getInstance()->setBoolForKey("tutorialcompleted", true);
+    SPUserDefault::destroyInstance();
+    engine::UserDefault::destroyInstance();
+}
+
+bool touchesOn() {
+    return engine::Director::getInstance()->isTouchDispatchEnabled();
+}
+
+// The share card of `kind` laid over the frame, its texts checked, then the card the hub
+// shares pictured as it was saved.
+void pictureTheCard(GameHarness& game, ScreenSheet& sheet, const std::string& name, share_type kind) {
+    GameScene* hub = game.hub();
+    const engine::Size size = hub->getContentSize();
+    auto card = ShareSquare::createWithSize(size);
+    ASSERT_TRUE(card);
+    card->setPosition(0.5f * size.width, 0.5f * size.height);
+    hub->addChild(card, GameScene::kShareCardZ);
+    if (kind == SHARE_SCORE) {
+        card->getHashtagLabel();
+        card->getscoreLabel();
+    } else {
+        card->prepareForCoinsTube(hub->getGiftLayer()->getViewsShown());
+    }
+    game.stepFrames(1);
+    sheet.checkTextsOf(game, name, *card);
+    card->removeFromParentAndCleanup(true);
+
+    hub->share(kind);
+    ASSERT_FALSE(touchesOn()) << "a share holds the touches until the host is done";
+    ASSERT_TRUE(game.stepUntil([] { return touchesOn(); }, 120));
+    sheet.takeImage(name, hub->getLastSharePath());
+}
+
+void pictureTheGift(testing_support::ContactSheet& contact, int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size + " gift");
+    testing_support::TempDir data;
+    HarnessOptions o;
+    o.width = width;
+    o.height = height;
+    prepareGiftSave(data.path(), o.clock);
+    o.dataDir = data.path();
+    GameHarness game(o);
+    ASSERT_TRUE(game.boot());
+    GameScene* hub = game.reachMenu();
+    ASSERT_NE(hub, nullptr);
+    ScreenSheet sheet(contact, size);
+    ASSERT_TRUE(game.stepUntil(
+        [] { return SPWorldTime::getInstance()->getDidSyncAfterBackground() && Gift::is_gift_ready(); },
+        60 * 30));
+    game.stepFrames(2);
+    sheet.take(game, "menu_gift_ready");
+    game.tapNode(*hub->getMainMenu()->getGiftButton());
+    game.stepFrames(45);
+    GiftLayer* gift = hub->getGiftLayer();
+    ASSERT_NE(gift, nullptr);
+    sheet.take(game, "gift_intro");
+    game.tapNode(*gift->getGetRichButton());
+    game.stepFrames(20);
+    ASSERT_EQ(gift->getState(), GTS_UPLOAD);
+    sheet.take(game, "gift_upload");
+    ASSERT_TRUE(game.stepUntil([&] { return gift->getState() == GTS_COUNTING; }, 120));
+    game.stepFrames(60 * 3);
+    sheet.take(game, "gift_counting");
+    game.tapNode(*gift->getForwardButton());
+    game.stepFrames(20);
+    sheet.take(game, "gift_fast_forward");
+    ASSERT_TRUE(game.stepUntil([&] { return gift->getShareButton()->isVisible(); }, 60 * 15));
+    ASSERT_EQ(gift->getState(), GTS_DONE);
+    game.stepFrames(50);
+    sheet.take(game, "gift_done");
+    pictureTheCard(game, sheet, "share_gift_card", SHARE_COINS_TUBE);
+
+    hub->did_select_back_gift();
+    game.stepFrames(10);
+    const engine::Vec2 spot = playSpot(width, height);
+    game.tap(spot.x, spot.y);
+    ASSERT_TRUE(game.stepUntil(
+        [&] {
+            if (game.runner().frame() % 45 == 0) game.tap(spot.x, spot.y);
+            return hub->getGameplay()->getOver();
+        },
+        60 * 120));
+    game.stepFrames(scenario::kGameOverEntered);
+    pictureTheCard(game, sheet, "share_score_card", SHARE_SCORE);
+    EXPECT_GT(sheet.measured(), 5) << "the texts were not found";
+}
+
 TEST(ScreenSheetTest, EveryScreenReadsWellAtThreeSizes) {
     testing_support::ContactSheet contact(480);
-    for (auto [w, h] : {std::pair{1080, 1920}, {768, 1024}, {320, 480}}) pictureEveryScreen(contact, w, h);
+    for (auto [w, h] : {std::pair{1080, 1920}, {768, 1024}, {320, 480}}) {
+        pictureEveryScreen(contact, w, h);
+        pictureTheGift(contact, w, h);
+    }
     const std::string path = testing_support::screenshotPath("screen_sheet.png");
-    ASSERT_TRUE(contact.save(path, std::string(POSELING_TEST_CONTENT_DIR) + "/fonts/Odin Rounded - Bold.otf"));
+    ASSERT_TRUE(
+        contact.save(path, std::string(POSELING_TEST_CONTENT_DIR) + "/fonts/Odin Rounded - Bold.otf"));
     std::printf("contact sheet: %s\n", path.c_str());
 }
 

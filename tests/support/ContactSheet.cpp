@@ -15,7 +15,8 @@ constexpr int kCaption = 44;
 void ContactSheet::add(const std::string& row, const std::string& name, const SDL_Surface& frame) {
     const int w = std::max(1, frame.w * thumbHeight_ / std::max(1, frame.h));
     SurfacePtr thumb(SDL_CreateRGBSurfaceWithFormat(0, w, thumbHeight_, 32, SDL_PIXELFORMAT_ARGB8888));
-    SurfacePtr source(SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&frame), SDL_PIXELFORMAT_ARGB8888, 0));
+    SurfacePtr source(
+        SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&frame), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!thumb || !source) return;
     SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
     SDL_Rect to{0, 0, w, thumbHeight_};
@@ -49,7 +50,8 @@ bool ContactSheet::save(const std::string& path, const std::string& fontFile) co
             SDL_BlitSurface(t.picture.get(), nullptr, sheet.get(), &where);
             if (font) {
                 const std::string caption = t.row + " " + t.name;
-                if (SDL_Surface* text = TTF_RenderUTF8_Blended(font, caption.c_str(), SDL_Color{240, 240, 240, 255})) {
+                if (SDL_Surface* text =
+                        TTF_RenderUTF8_Blended(font, caption.c_str(), SDL_Color{240, 240, 240, 255})) {
                     SDL_Rect at{x, y + thumbHeight_ + 6, std::min(text->w, t.picture->w), text->h};
                     SDL_Rect part{0, 0, at.w, text->h};
                     SDL_BlitSurface(text, &part, sheet.get(), &at);

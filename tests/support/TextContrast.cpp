@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/render/SdlRenderer.h"
 #include "engine/runtime/Director.h"
@@ -94,7 +92,7 @@ double contrastRatio(double a, double b) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-MeasuredFrame measureTexts(engine::SdlRenderer& renderer) {
+MeasuredFrame measureTexts(engine::SdlRenderer& renderer, const engine::Node* within) {
     MeasuredFrame result;
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
@@ -102,7 +100,8 @@ MeasuredFrame measureTexts(engine::SdlRenderer& renderer) {
 
     std::vector<Node*> order;
     scene->walkDrawOrder([&](Node* n) { order.push_back(n); });
-    if (Node* overlay = director->getOverlayNode()) overlay->walkDrawOrder([&](Node* n) { order.push_back(n); });
+    if (Node* overlay = director->getOverlayNode())
+        overlay->walkDrawOrder([&](Node* n) { order.push_back(n); });
 
     // The front-most pop-up: the last sheet over the whole frame, outside any clipping (a
     // spotlight's sheet has a hole). Labels kept above it that are not its own (a balance
@@ -119,6 +118,7 @@ MeasuredFrame measureTexts(engine::SdlRenderer& renderer) {
         auto* label = dynamic_cast<engine::Label*>(order[i]);
         if (!label || label->getDisplayedOpacity() < 128) continue;
         if (label->getString().find_first_not_of(" \n") == std::string::npos) continue;
+        if (within && !isWithin(label, within)) continue;
         Candidate c{label, worldBox(*label)};
         for (size_t j = i + 1; j < order.size() && !c.covered; ++j)
             c.covered = isSheet(order[j]) && contains(worldBox(*order[j]), c.world);
@@ -161,8 +161,6 @@ MeasuredFrame measureTexts(engine::SdlRenderer& renderer) {
                         inkBottom = y;
                     }
                     // Solid ink: anti-aliased edges are part ink, part background.
-                    if (5 * d >= 4 * most && std::getenv("SHEET_DEBUG") && t.text == std::getenv("SHEET_DEBUG") && ratios.size() % 50 == 0)
-                        std::printf("dbg %d,%d ink %d %d %d back %d %d %d\n", x, y, ink.r, ink.g, ink.b, back.r, back.g, back.b);
                     if (5 * d >= 4 * most)
                         ratios.push_back(contrastRatio(relativeLuminance(ink.r, ink.g, ink.b),
                                                        relativeLuminance(back.r, back.g, back.b)));

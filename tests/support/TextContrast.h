@@ -12,8 +12,9 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+class Node;
 class SdlRenderer;
-}
+}  // namespace engine
 
 namespace testing_support {
 
@@ -51,6 +52,7 @@ struct MeasuredFrame {
 // Measures the visible, opaque enough labels that no dimming sheet covers and that belong to
 // the front-most pop-up when one is open. The renderer must
 // be a software target: the frames are read back.
-MeasuredFrame measureTexts(engine::SdlRenderer& renderer);
+// With `within`, only the labels under that node count.
+MeasuredFrame measureTexts(engine::SdlRenderer& renderer, const engine::Node* within = nullptr);
 
 }  // namespace testing_support
