@@ -273,7 +273,8 @@ def images():
     yield "coins/coin_blur.png", coin(160, blur=True)
     yield "coins/x_sign.png", doc(80, 80, line(14, 14, 66, 66, stroke=WHITE, sw=16) + line(66, 14, 14, 66, stroke=WHITE, sw=16))
     yield "exit/dialog.png", panel(1000, 560)
-    yield "exit/exit_button.png", pill(360, 170, "#ffd43b", "")
+    # Narrow enough that the two buttons, laid out by their height, stay inside the dialog.
+    yield "exit/exit_button.png", pill(290, 170, "#ffd43b", "")
     yield "gameplay/pattern.png", floor_tile(1536)
     yield "gameplay/shadow.png", doc(1536, 1200, rect(0, 0, 1536, 1200, "url(#g)", stroke=None), linear("g", [(0, WHITE, 0), (0.6, WHITE, 0.7), (1, WHITE, 1)]))
     cone = poly([(300, 0), (600, 800), (0, 800)], "url(#g)", stroke=None)

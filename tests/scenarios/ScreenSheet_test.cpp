@@ -292,7 +292,7 @@ void pictureTheGift(testing_support::ContactSheet& contact, int width, int heigh
     ASSERT_TRUE(game.stepUntil(
         [] { return SPWorldTime::getInstance()->getDidSyncAfterBackground() && Gift::is_gift_ready(); },
         60 * 30));
-    game.stepFrames(2);
+    game.stepFrames(70);  // the button shows the ready gift at its next second
     sheet.take(game, "menu_gift_ready");
     game.tapNode(*hub->getMainMenu()->getGiftButton());
     game.stepFrames(45);
