@@ -223,11 +223,11 @@ def logo(w, h, title, sub=None, colour="#5c7cfa"):
     o = rect(20, 42, w - 40, h - 60, shade(colour, 0.65), r=r, stroke=None)
     o += rect(20, 30, w - 40, h - 60, colour, r=r, sw=12)
     o += rect(w * 0.12, 44, w * 0.76, (h - 60) * 0.18, WHITE, r=(h - 60) * 0.09, stroke=None, opacity=0.25)
-    size = int(h * 0.36)
-    o += readable_text(w / 2, h / 2 - (0.12 * h if sub else 0), title, size, WHITE, colour, large=True, stroke=OUTLINE, sw=14)
+    size = int(h * (0.32 if sub else 0.36))
+    o += readable_text(w / 2, h / 2 - (0.14 * h if sub else 0), title, size, WHITE, colour, large=True, stroke=OUTLINE, sw=14)
     if sub:
         # The small line rides on a dark ribbon: on the bright face it could not be read.
-        sub_size = int(h * 0.13)
+        sub_size = int(h * 0.16)
         ribbon_w = min(w * 0.7, sub_size * (0.62 * len(sub) + 2))
         o += rect((w - ribbon_w) / 2, h * 0.76 - sub_size * 0.75, ribbon_w, sub_size * 1.5, OUTLINE, r=sub_size * 0.75, stroke=None)
         o += readable_text(w / 2, h * 0.76, sub, sub_size, "#ffe066", OUTLINE)
