@@ -55,6 +55,16 @@ constexpr double kTextContrast = 4.5;
 constexpr double kTitleContrast = 3.0;
 constexpr double kCentring = 0.02;
 
+// Small lines drawn into the art, where each lies in its picture. Titles in the art carry a
+// dark outline of their own; these do not.
+const std::vector<testing_support::ArtText> kArtTexts = {
+    {"universal/logo.png", "film them all!", 0.30f, 0.68f, 0.70f, 0.84f},
+    {"splash_morrowby/splash_morrowby_title.png", "presents", 0.40f, 0.68f, 0.60f, 0.84f},
+    {"splash_morrowby/splash_quilby_title.png", "studio", 0.41f, 0.68f, 0.59f, 0.84f},
+    {"tutorial/popup_2_all.png", "film the poselings,", 0.30f, 0.86f, 0.70f, 0.905f},
+    {"tutorial/popup_2_all.png", "dodge the rest", 0.34f, 0.915f, 0.66f, 0.955f},
+};
+
 class ScreenSheet {
   public:
     ScreenSheet(testing_support::ContactSheet& sheet, std::string size)
@@ -72,6 +82,14 @@ class ScreenSheet {
         fs::create_directories(folder);
         IMG_SavePNG(m.frame.get(), (folder / (screen + ".png")).string().c_str());
         check(screen, m);
+        for (const auto& t : testing_support::measureArtTexts(*renderer, *m.frame, kArtTexts)) {
+            EXPECT_GE(t.contrast, kTextContrast)
+                << size_ << " " << screen << ": \"" << t.text << "\" in the art";
+            if (std::getenv("SHEET_VERBOSE"))
+                std::printf("%s %s art \"%s\" contrast %.2f\n", size_.c_str(), screen.c_str(), t.text.c_str(),
+                            t.contrast);
+            ++measuredArt_;
+        }
     }
     // Checks the texts under `card` only, on the frame as it is.
     void checkTextsOf(GameHarness& game, const std::string& screen, const engine::Node& card) {
@@ -87,6 +105,7 @@ class ScreenSheet {
         sheet_.add(size_, screen, *picture);
     }
     int measured() const { return measured_; }
+    int measuredArt() const { return measuredArt_; }
 
   private:
     void check(const std::string& screen, const testing_support::MeasuredFrame& m) {
@@ -111,6 +130,7 @@ class ScreenSheet {
     testing_support::ContactSheet& sheet_;
     std::string size_;
     int measured_ = 0;
+    int measuredArt_ = 0;
 };
 
 bool coverGone(GameHarness& game) {
@@ -234,6 +254,7 @@ void pictureEveryScreen(testing_support::ContactSheet& contact, int width, int h
     host.closeOverlay();
 
     EXPECT_GT(sheet.measured(), 20) << "the texts were not found";
+    EXPECT_GE(sheet.measuredArt(), 6) << "the small lines of the art were not found";
 }
 
 // A save whose first gift falls due five seconds into the launch, with a best score.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
@@ -188,6 +189,55 @@ MeasuredFrame measureTexts(engine::SdlRenderer& renderer, const engine::Node* wi
         result.texts.push_back(std::move(t));
     }
     return result;
+}
+
+std::vector<DrawnText> measureArtTexts(engine::SdlRenderer& renderer, const SDL_Surface& frame,
+                                       const std::vector<ArtText>& texts) {
+    std::vector<DrawnText> found;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return found;
+    std::vector<Node*> order;
+    scene->walkDrawOrder([&](Node* n) { order.push_back(n); });
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(order[i]);
+        if (!sprite || !sprite->getTexture() || sprite->getDisplayedOpacity() < 128) continue;
+        const std::string& key = sprite->getTexture()->getKey();
+        for (const ArtText& art : texts) {
+            const std::string suffix = std::string("/") + art.file;
+            if (key.size() < suffix.size() ||
+                key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const engine::Size& size = sprite->getContentSize();
+            // Node space runs bottom-up; the table reads the picture top-down.
+            const engine::Rect local(art.left * size.width, (1.f - art.bottom) * size.height,
+                                     (art.right - art.left) * size.width,
+                                     (art.bottom - art.top) * size.height);
+            const engine::Rect world = sprite->getNodeToWorldTransform().applyToRect(local);
+            bool covered = false;
+            // A sheet or a picture drawn later over the whole text (a cover) hides it.
+            for (size_t j = i + 1; j < order.size() && !covered; ++j) {
+                auto* later = dynamic_cast<engine::Sprite*>(order[j]);
+                const bool cover = later && later->getTexture() && later->getDisplayedOpacity() >= 128 &&
+                                   !isWithin(later, sprite);
+                covered = (isSheet(order[j]) || cover) && contains(worldBox(*order[j]), world);
+            }
+            DrawnText t;
+            t.text = art.text;
+            t.box = clampToFrame(renderer.toTargetPixels(world), &frame);
+            if (covered || t.box.w < 2 || t.box.h < 2) continue;
+            std::vector<double> lum;
+            for (int y = t.box.y; y < t.box.y + t.box.h; ++y)
+                for (int x = t.box.x; x < t.box.x + t.box.w; ++x) {
+                    Rgb c = at(&frame, x, y);
+                    lum.push_back(relativeLuminance(c.r, c.g, c.b));
+                }
+            std::sort(lum.begin(), lum.end());
+            t.shown = true;
+            t.contrast = contrastRatio(lum[lum.size() / 20], lum[lum.size() - 1 - lum.size() / 20]);
+            found.push_back(std::move(t));
+        }
+    }
+    return found;
 }
 
 }  // namespace testing_support

@@ -52,6 +52,20 @@ struct MeasuredFrame {
 // Measures the visible, opaque enough labels that no dimming sheet covers and that belong to
 // the front-most pop-up when one is open. The renderer must
 // be a software target: the frames are read back.
+// A text drawn into a picture: the picture's file and where the text lies in it (fractions of
+// its width and height, from the top-left).
+struct ArtText {
+    const char* file;
+    const char* text;
+    float left, top, right, bottom;
+};
+
+// For each visible, uncovered sprite showing one of `texts`: the contrast between the
+// darkest and the lightest twentieth of the text's area on `frame` (a text on a plain face
+// has both its ink and its face there).
+std::vector<DrawnText> measureArtTexts(engine::SdlRenderer& renderer, const SDL_Surface& frame,
+                                       const std::vector<ArtText>& texts);
+
 // With `within`, only the labels under that node count.
 MeasuredFrame measureTexts(engine::SdlRenderer& renderer, const engine::Node* within = nullptr);
 
