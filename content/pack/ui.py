@@ -246,7 +246,7 @@ def images():
     yield "buttons/restart.png", round_button(B, "#51cf66", icon_restart(c, B))
     yield "buttons/share.png", round_button(B, "#4dabf7", icon_share(c, B))
     # tinted by the game: light art so the tint shows
-    yield "buttons/facebook.png", round_button(B, "#f1f3f5", text(c + 6, c + 36, "f", 220, fill="#3b5998", stroke=WHITE, sw=8))
+    yield "buttons/facebook.png", round_button(B, "#f1f3f5", text(c + 6, c + 4, "f", 220, fill="#3b5998", stroke=WHITE, sw=8))
     yield "buttons/twitter.png", round_button(B, "#f1f3f5", path(f"M{c-80},{c+10} q70,60 160,-40 q-24,100 -100,100 q-40,0 -60,-60 z M{c+20},{c-60} a34,34 0 1 1 1,0 z", "#1da1f2", sw=6))
     vid = (rect(30, 24, 520, 152, shade("#cc5de8", 0.7), r=76, stroke=None) + rect(30, 14, 520, 152, "#cc5de8", r=76, sw=8)
            + rect(70, 50, 110, 80, WHITE, r=16, sw=6) + poly([(180, 90), (220, 60), (220, 120)], WHITE, sw=6)
@@ -330,7 +330,7 @@ def images():
     yield "shop/not_selected_bottle.png", bottle(240, 360, "#a5d8ff")
     yield "shop/selected_bottle.png", bottle(240, 360, "#8ce99a", glow=True)
     yield "shop/scroll_line.png", doc(1400, 16, rect(0, 0, 1400, 16, WHITE, r=8, stroke=None))
-    yield "social_ball_unlock/Facebook_button.png", round_button(120, "#3b5998", text(60, 64, "f", 84, fill=WHITE))
+    yield "social_ball_unlock/Facebook_button.png", round_button(120, "#3b5998", text(60, 62, "f", 84, fill=WHITE))
     yield "social_ball_unlock/twitter_button.png", round_button(120, "#1da1f2", path("M28,64 q26,22 60,-14 q-8,36 -38,36 q-16,0 -22,-22 z M66,38 a12,12 0 1 1 1,0 z", WHITE, stroke=None))
     yield "social_ball_unlock/close_window_button.png", round_button(120, "#ff6b6b", line(38, 38, 82, 82, stroke=WHITE, sw=14) + line(82, 38, 38, 82, stroke=WHITE, sw=14))
     yield "social_ball_unlock/go_to_FB_button.png", pill(700, 200, "#3b5998", "f  LIKE")
