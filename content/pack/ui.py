@@ -183,10 +183,11 @@ def tube_popup(w, h):
     sx, sy, sw_, sh = w * 0.07, h * 0.24, w * 0.86, h * 0.52
     frame = rounded_rect_path(10, 10, w - 20, h - 26, 48) + " " + rounded_rect_path(sx, sy, sw_, sh, 28)
     shadow = rounded_rect_path(10, 22, w - 20, h - 26, 48) + " " + rounded_rect_path(sx, sy, sw_, sh, 28)
-    # The finish of the other windows: a darker underside, a dark outline round the rim, a
-    # face shaded from top to bottom and a highlight along the top.
+    # The finish of the other windows: a darker underside, a dark outline round the rim and a
+    # highlight along the top.
     o = path(shadow, shade("#ff6b6b", 0.6), stroke=None, extra='fill-rule="evenodd"')
-    o += path(frame, "url(#face)", stroke="#ff6b6b", sw=14, extra='fill-rule="evenodd"')
+    # The face stays white: the grey best score is on it.
+    o += path(frame, WHITE, stroke="#ff6b6b", sw=14, extra='fill-rule="evenodd"')
     o += path(rounded_rect_path(4, 4, w - 8, h - 8, 54), None, stroke=OUTLINE, sw=7)
     o += rect(70, 10, w - 140, 5, WHITE, r=2.5, stroke=None, opacity=0.5)
     # the player's bezel and its control strip
@@ -195,7 +196,7 @@ def tube_popup(w, h):
     o += poly([(sx + 50, sy + sh + 32), (sx + 74, sy + sh + 44), (sx + 50, sy + sh + 56)], WHITE, stroke=None)
     for i in range(3):
         o += circle(w - sx - 30 - i * 40, sy + sh + 44, 10, "#ced4da", stroke=None)
-    return doc(w, h, o, linear("face", [(0, WHITE, 1), (1, shade(WHITE, 0.94), 1)]))
+    return doc(w, h, o)
 
 
 def coin_icon(cx, cy, r):
