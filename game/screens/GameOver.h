@@ -22,6 +22,7 @@ class GameOver : public GameLayer {
 
     // `unlockReached`: this run unlocked a character, so the buttons wait for the reveal.
     void animateOnEnter(bool unlockReached);
+    using GameLayer::animateOnEnter;
 
     SPButton* getRestartButton() const { return restartButton_; }
     SPButton* getVideoButton() const { return videoButton_; }

@@ -57,8 +57,6 @@ TEST(WindowTest, SizeAndPlaceAreRememberedBetweenLaunches) {
     EXPECT_FALSE(second.host().isFullscreen());
 }
 
-constexpr long kAfterSplash = 122;
-
 float aspect(engine::Size size) {
     return size.width / size.height;
 }

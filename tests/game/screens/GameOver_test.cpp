@@ -48,8 +48,8 @@ TEST_F(GameOverTest, FiveButtonsAndTheBarForTheNextLockedCharacter) {
     make();
     EXPECT_TRUE(layer->getRestartButton()->getUnactiveAfterTouch()) << "one restart per game over";
     EXPECT_EQ(layer->getFacebookButton()->getPosition(), layer->getTwitterButton()->getPosition());
-    EXPECT_EQ(layer->getFacebookButton()->getContentSprite()->getColor(), engine::Color3B(255, 0, 0));
-    EXPECT_EQ(layer->getTwitterButton()->getContentSprite()->getColor(), engine::Color3B(0, 0, 255));
+    EXPECT_EQ(layer->getFacebookButton()->getContentSprite()->getColor(), (engine::Color3B{255, 0, 0}));
+    EXPECT_EQ(layer->getTwitterButton()->getContentSprite()->getColor(), (engine::Color3B{0, 0, 255}));
     EXPECT_EQ(layer->getShareButton()->getClickSoundPath(), "MP3/share_shutter.mp3");
     EXPECT_EQ(layer->getRestartButton()->getClickSoundPath(), SPButton::kDefaultClickSoundPath);
     ASSERT_NE(layer->getUnlockBar(), nullptr);
