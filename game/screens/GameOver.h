@@ -21,6 +21,7 @@ class GameOver : public GameLayer {
     bool init() override;
 
     // `unlockReached`: this run unlocked a character, so the buttons wait for the reveal.
+    using GameLayer::animateOnEnter;
     void animateOnEnter(bool unlockReached);
     using GameLayer::animateOnEnter;
 
