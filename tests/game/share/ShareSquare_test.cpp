@@ -78,7 +78,7 @@ TEST_F(ShareSquareTest, ScoreCardShowsTheStoredBestAndTheHashtag) {
         engine::Label* score = card->getscoreLabel();
         EXPECT_EQ(card->getscoreLabel(), score) << "made once";
         EXPECT_EQ(score->getString(), c.text);
-        EXPECT_EQ(score->getColor(), engine::Color3B(239, 109, 64));
+        EXPECT_EQ(score->getColor(), (engine::Color3B{239, 109, 64}));
         EXPECT_EQ(score->getPosition(), engine::Vec2(0.5f * kCard.width, 0.675f * kCard.height));
         EXPECT_FLOAT_EQ(score->getFontSize(), 0.3f * kCard.height);
         engine::Label* tag = card->getHashtagLabel();
