@@ -23,7 +23,6 @@ class GameOver : public GameLayer {
     // `unlockReached`: this run unlocked a character, so the buttons wait for the reveal.
     using GameLayer::animateOnEnter;
     void animateOnEnter(bool unlockReached);
-    using GameLayer::animateOnEnter;
 
     SPButton* getRestartButton() const { return restartButton_; }
     SPButton* getVideoButton() const { return videoButton_; }
