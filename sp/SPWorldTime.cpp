@@ -83,6 +83,8 @@ void SPWorldTime::startTicking() {
     if (isTicking()) return;
     scheduler().schedule([this](float) { tick(); }, this, 1.f, engine::Scheduler::kRepeatForever, 0.f, false,
                          kTickKey);
+    // The clock draws nothing itself; what shows the time has its own refresh.
+    scheduler().setQuiet(kTickKey, this);
 }
 
 void SPWorldTime::sync(float delay) {

@@ -34,7 +34,8 @@ class ActionManager {
 
     // dt is already scaled by the scheduler's time scale.
     void update(float dt);
-    // Action steps taken so far; a frame that took none moved nothing through here.
+    // Action steps taken so far on targets that could be seen (before or after the step); a
+    // frame that took none changed nothing on screen through here.
     uint64_t getStepCount() const { return stepCount_; }
 
   private:

@@ -62,6 +62,10 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
     if (!updating_) compact();
 }
 
+void Scheduler::setQuiet(const std::string& key, const void* target) {
+    if (TimerEntry* t = findTimer(key, target)) t->quiet = true;
+}
+
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     return findTimer(key, target) != nullptr;
 }
@@ -125,7 +129,7 @@ void Scheduler::runTimer(size_t index, float dt) {
         if (last) t.dead = true;
         // Copy: the callback may reschedule or unschedule itself, replacing the stored function.
         Callback callback = t.callback;
-        ++runCount_;
+        if (!t.quiet) ++runCount_;
         callback(passed);
         if (due <= 0.f) return;
     }

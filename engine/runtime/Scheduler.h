@@ -31,6 +31,9 @@ class Scheduler {
     void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
                   bool paused, const std::string& key);
     void unschedule(const std::string& key, const void* target);
+    // Marks a scheduled callback that changes nothing drawn (a model's clock, a retry): its
+    // runs do not count in getRunCount(), so they never cost a redrawn frame.
+    void setQuiet(const std::string& key, const void* target);
     bool isScheduled(const std::string& key, const void* target) const;
     void unscheduleAllForTarget(const void* target);
     void unscheduleAll();
@@ -64,6 +67,7 @@ class Scheduler {
         bool paused;
         bool dead;
         bool fresh;  // added during this frame's update; runs from the next frame
+        bool quiet = false;
     };
 
     TimerEntry* findTimer(const std::string& key, const void* target);

@@ -300,6 +300,17 @@ void GameScene::did_select_back_tutorial() {
     std::exchange(tutorialLayer, nullptr)->removeFromParentAndCleanup(true);
 }
 
+namespace {
+
+// The whole world under the pause cover holds still (idling skeletons, the recording dot), not
+// only the play layer's own step: nothing there is worth a frame, so a window stops redrawing.
+void setTreePaused(Node& node, bool paused) {
+    paused ? node.pause() : node.resume();
+    for (const auto& child : node.getChildren()) setTreePaused(*child, paused);
+}
+
+}  // namespace
+
 void GameScene::did_select_pause() {
     if (!pauseLayer) {
         auto layer = PauseLayer::create();
@@ -308,7 +319,7 @@ void GameScene::did_select_pause() {
         addChild(layer, kPauseZ);
         pauseLayer = layer;
     }
-    gameplay->pause();
+    setTreePaused(*gameplay, true);
 }
 
 void GameScene::did_select_resume() {
@@ -317,7 +328,7 @@ void GameScene::did_select_resume() {
     leaving->removeMe([this, leaving] {
         leaving->removeFromParentAndCleanup(true);
         // A pause asked for while this one faded out keeps the run paused.
-        if (!pauseLayer) gameplay->resume();
+        if (!pauseLayer) setTreePaused(*gameplay, false);
     });
 }
 

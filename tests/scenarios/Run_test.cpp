@@ -66,8 +66,14 @@ TEST(RunTest, PauseStopsTheRunAndResumeGoesOnAfterThePopUpLeaves) {
     game.tapNode(*scene->getHud()->getPauseButton());
     ASSERT_NE(scene->getPauseLayer(), nullptr);
     const engine::Vec2 held = play->getPlayer()->getPosition();
+    engine::Sprite* dot = play->getPlayer()->getRecordingDot();
+    ASSERT_NE(dot, nullptr);
+    game.stepFrames(2);
+    const uint8_t dotOpacity = dot->getOpacity();
     game.stepFrames(30);
     EXPECT_EQ(play->getPlayer()->getPosition(), held);
+    // The world under the cover holds still as well, so a window need not redraw it.
+    EXPECT_EQ(dot->getOpacity(), dotOpacity) << "the recording dot stops blinking while paused";
 
     game.keyBack();  // the back key resumes a paused run
     EXPECT_EQ(scene->getPauseLayer(), nullptr);
@@ -75,6 +81,8 @@ TEST(RunTest, PauseStopsTheRunAndResumeGoesOnAfterThePopUpLeaves) {
     EXPECT_EQ(play->getPlayer()->getPosition(), held) << "still paused while the pop-up fades out";
     game.stepFrames(5);
     EXPECT_NE(play->getPlayer()->getPosition(), held);
+    game.stepFrames(10);
+    EXPECT_NE(dot->getOpacity(), dotOpacity) << "and blinks again after the resume";
     EXPECT_EQ(game.findNode("PauseLayer"), nullptr);
 
     game.tapNode(*scene->getHud()->getPauseButton());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/actions/IntervalActions.h"
+#include "engine/actions/RepeatForever.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/MainThreadQueue.h"
@@ -113,6 +114,49 @@ TEST_F(RedrawTrackingTest, APerFrameUpdateDrawsEveryFrameAndATimerOnlyWhenItRuns
 
     scene->schedule([](float) {}, 0.25f, "quarter");
     EXPECT_EQ(drawnOver(60), 4);
+}
+
+// Actions that cannot show (under a hidden parent, or a transparent leaf swapping textures)
+// cost no frames; one that brings its node into view draws the frame it does so.
+TEST_F(RedrawTrackingTest, ActionsThatCannotShowDrawNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(Node& parent, Node& child)> prepare;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"under a hidden parent", [](Node& parent, Node&) { parent.setVisible(false); }, 0},
+        {"on a hidden node", [](Node&, Node& child) { child.setVisible(false); }, 0},
+        {"on a transparent leaf", [](Node&, Node& child) { child.setOpacity(0); }, 0},
+        {"on a visible leaf", [](Node&, Node&) {}, 20},
+    };
+    for (const Case& c : cases) {
+        auto parent = Node::create();
+        auto child = Node::create();
+        parent->addChild(child);
+        scene->addChild(parent);
+        c.prepare(*parent, *child);
+        drawnOver(2);
+        child->runAction(RepeatForever::create(RotateBy::create(1.f, 90.f)));
+        EXPECT_EQ(drawnOver(20), c.drawn) << c.what;
+        parent->removeFromParentAndCleanup(true);
+        drawnOver(2);
+    }
+
+    auto hidden = Node::create();
+    hidden->setOpacity(0);
+    scene->addChild(hidden);
+    drawnOver(2);
+    hidden->runAction(FadeTo::create(0.1f, 255));
+    EXPECT_GE(drawnOver(20), 1) << "a fade in from nothing shows";
+}
+
+TEST_F(RedrawTrackingTest, AQuietTimerDrawsNothing) {
+    int runs = 0;
+    scene->schedule([&runs](float) { ++runs; }, 0.25f, "model clock");
+    director->getScheduler().setQuiet("model clock", scene.get());
+    EXPECT_EQ(drawnOver(60), 0);
+    EXPECT_EQ(runs, 4) << "it still runs";
 }
 
 TEST_F(RedrawTrackingTest, WithoutSkippingEveryFrameIsDrawn) {
