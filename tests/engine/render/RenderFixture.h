@@ -18,6 +18,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/scene/Scene.h"
+#include "support/PngPixels.h"
 #include "support/TempDir.h"
 
 namespace render_test {
@@ -25,14 +26,7 @@ namespace render_test {
 using engine::Color4B;
 
 inline Color4B readPixel(SDL_Surface* surface, int x, int y) {
-    Uint32 value = 0;
-    SDL_LockSurface(surface);
-    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-    std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-    SDL_UnlockSurface(surface);
-    uint8_t r, g, b, a;
-    SDL_GetRGBA(value, surface->format, &r, &g, &b, &a);
-    return {r, g, b, a};
+    return testing_support::pixelAt(surface, x, y);
 }
 
 inline bool near(Color4B a, Color4B b, int tolerance = 2) {

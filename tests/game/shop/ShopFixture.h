@@ -22,51 +22,34 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
+#include "game/screens/ScreensFixture.h"
 #include "game/shop/ShopManager.h"
 #include "platform/Plugins.h"
 #include "sp/SPUserDefault.h"
 #include "support/RecordingPlugins.h"
 #include "support/TempDir.h"
 
-class ShopFixture : public ::testing::Test {
+class ShopFixture : public ScreensFixture {
   protected:
     void SetUp() override { startOn({1080.f, 1920.f}); }
     void TearDown() override {
-        scene = nullptr;
-        engine::Director::destroyInstance();
-        SpaceDirector::destroyInstance();
-        SoundDirector::destroyInstance();
-        Game::destroyInstance();
+        ScreensFixture::TearDown();
         ShopManager::destroyInstance();
         SPUserDefault::destroyInstance();
-        engine::AudioEngine::destroyInstance();
-        engine::UserDefault::destroyInstance();
         engine::System::clearOpenedUrls();
         platform::Plugins::reset();
     }
 
+    // The screens' hub with the shop's stores dropped and recording plug-ins installed.
     void startOn(engine::Size frame) {
-        scene = nullptr;
-        engine::Director::destroyInstance();
-        SpaceDirector::destroyInstance();
         ShopManager::destroyInstance();
         SPUserDefault::destroyInstance();
-        engine::FileUtils::getInstance().setContentRoot(POSELING_TEST_CONTENT_DIR);
-        engine::FileUtils::getInstance().setSearchPaths({"HDR"});
-        engine::FileUtils::getInstance().setWritablePath(dir.path());
-        engine::UserDefault::destroyInstance();
-        engine::AudioEngine::setInstance(
-            std::make_unique<engine::AudioEngine>(std::make_unique<engine::SilentAudioBackend>()));
-        SoundDirector::setSound(true);
         auto analyticsPlugin = std::make_unique<testing_support::RecordingAnalytics>();
         analytics = analyticsPlugin.get();
         platform::Plugins::install(std::make_unique<testing_support::RecordingGameServices>(),
                                    std::move(analyticsPlugin));
         engine::System::clearOpenedUrls();
-        director()->setFrameSize(frame);
-        scene = engine::Scene::create();
-        director()->runWithScene(scene);
-        director()->mainLoopStep();
+        ScreensFixture::startOn(frame);
     }
     // A first launch on an empty data folder.
     void freshInstall() {
@@ -87,14 +70,6 @@ class ShopFixture : public ::testing::Test {
         startOn(director()->getFrameSize());
     }
 
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    static void steps(int frames) {
-        for (int i = 0; i < frames; ++i) director()->mainLoopStep();
-    }
-    static void tap(engine::Vec2 point) {
-        director()->getEventDispatcher().dispatchTouchBegan(0, point);
-        director()->getEventDispatcher().dispatchTouchEnded(0, point);
-    }
     static engine::Vec2 worldCentre(const engine::Node* node) {
         return node->getParent()->convertToWorldSpace(node->getPosition());
     }
@@ -109,25 +84,5 @@ class ShopFixture : public ::testing::Test {
         return key.size() >= image.size() && key.compare(key.size() - image.size(), image.size(), image) == 0;
     }
 
-    // A listener behind every scene-graph listener that records whether a touch got to it.
-    struct Behind {
-        engine::RefPtr<engine::EventListenerTouchOneByOne> listener =
-            engine::EventListenerTouchOneByOne::create();
-        int touches = 0;
-        Behind() {
-            listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
-                ++touches;
-                return true;
-            };
-            director()->getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
-        }
-        ~Behind() {
-            if (auto* d = engine::Director::getInstanceIfAlive())
-                d->getEventDispatcher().removeEventListener(listener);
-        }
-    };
-
-    testing_support::TempDir dir;
-    engine::RefPtr<engine::Scene> scene;
     testing_support::RecordingAnalytics* analytics = nullptr;
 };
