@@ -134,10 +134,14 @@ def defs():
         anims={"idle": {"c1": {"translate": [dict(time=0, x=-20, y=0), dict(time=0.4, x=20, y=0), dict(time=0.8, x=-20, y=0)]},
                         "c2": {"translate": [dict(time=0, x=-20, y=0), dict(time=0.4, x=20, y=0), dict(time=0.8, x=-20, y=0)]}}})
     hand = path("M60,30 q0,-24 20,-24 q20,0 20,24 v70 q26,-8 38,8 q20,-4 30,14 q22,-2 24,20 v50 q0,60 -50,84 h-64 q-26,-16 -50,-66 l-24,-50 q0,-20 24,-14 l32,34 z", "#ffe0c2", sw=8)
-    S["tutorial"] = dict(folder="spine/tutorial/", bones=[bone("finger", "root", 70, -120), bone("ring", "root", 0, -10)], parts=[
-        part("tut_screen", 760, 760, rect(6, 6, 748, 748, "#e7f5ff", r=40, stroke="#a5d8ff", sw=10)
-             + path("M380,700 C380,560 160,560 160,400 C160,240 600,260 600,100", stroke="#ffd43b", sw=18, extra='stroke-dasharray="30 26"')
-             + circle(600, 100, 30, "#ff922b", sw=6)),
+    # A wide card: scaled to the panel's width it leaves the panel's captions free.
+    S["tutorial"] = dict(folder="spine/tutorial/", bones=[bone("finger", "root", 70, -70), bone("ring", "root", 0, 20)], parts=[
+        # The card keeps a margin inside its box, which is scaled to the panel's whole width,
+        # so it stays off the panel's rim.
+        part("tut_screen", 760, 480, rect(46, 8, 668, 464, "#e7f5ff", r=40, stroke="#74c0fc", sw=10)
+             + rect(70, 26, 620, 36, WHITE, r=18, stroke=None, opacity=0.6)
+             + path("M380,450 C380,340 140,360 140,250 C140,130 600,160 620,70", stroke="#fab005", sw=18, extra='stroke-dasharray="30 26"')
+             + circle(620, 70, 30, "#ff922b", sw=6)),
         part("tut_ring", 200, 200, circle(100, 100, 80, "none", stroke="#4dabf7", sw=14), bone="ring"),
         part("tut_finger", 240, 300, hand, bone="finger")],
         anims={"idle": {"finger": {"translate": [dict(time=0, x=0, y=20), dict(time=0.3, x=0, y=-10), dict(time=0.45, x=0, y=20), dict(time=1.2, x=0, y=20)],

@@ -52,11 +52,43 @@ def group(body, transform="", opacity=None):
     return f"<g{t}{o}>{body}</g>"
 
 
+# Half the capital height of the art's face (Quicksand), in ems: the baseline sits this far
+# below the middle a text is placed at. The rasteriser does not honour a central baseline, so
+# text placed by it sat high in its pill.
+CAPS_HALF = 0.355
+
+
 def text(x, y, s, size, fill="#ffffff", stroke=OUTLINE, sw=0, anchor="middle", weight="bold"):
+    """A line whose capitals are centred on (x, y)."""
     st = f' stroke="{stroke}" stroke-width="{sw}" paint-order="stroke" stroke-linejoin="round"' if sw else ""
-    return (f'<text x="{x:.1f}" y="{y:.1f}" font-family="Quicksand, Comfortaa, sans-serif" '
+    return (f'<text x="{x:.1f}" y="{y + CAPS_HALF * size:.1f}" font-family="Quicksand, Comfortaa, sans-serif" '
             f'font-size="{size}" font-weight="{weight}" text-anchor="{anchor}" '
-            f'dominant-baseline="central" fill="{fill}"{st}>{s}</text>')
+            f'fill="{fill}"{st}>{s}</text>')
+
+
+def luminance(hex_colour):
+    def lin(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    h = hex_colour.lstrip("#")
+    r, g, b = (int(h[i:i + 2], 16) for i in (0, 2, 4))
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b)
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def readable_text(x, y, s, size, fill, on, large=False, **kw):
+    """A text the player must read, on a known colour: the build stops when it would not
+    reach 4.5:1 (3:1 for a large title), counting a dark outline as its edge."""
+    need = 3.0 if large else 4.5
+    edge = kw.get("stroke", OUTLINE) if kw.get("sw") else None
+    ok = contrast(fill, on) >= need or (edge and contrast(edge, on) >= need and contrast(fill, edge) >= need)
+    if not ok:
+        raise ValueError(f'text "{s}": {fill} on {on} is {contrast(fill, on):.2f}:1, under {need}:1')
+    return text(x, y, s, size, fill=fill, **kw)
 
 
 def radial(id_, stops):

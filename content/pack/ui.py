@@ -1,6 +1,7 @@
 """Buttons, pop-ups, bars, icons and backgrounds of the screens."""
 import math
-from .svg import (OUTLINE, circle, ellipse, rect, path, poly, line, group, shade, star, text, doc, radial, linear)
+from .svg import (OUTLINE, circle, ellipse, rect, path, poly, line, group, shade, star, text, readable_text, doc, radial,
+                  linear)
 
 WHITE = "#ffffff"
 
@@ -16,7 +17,9 @@ def round_button(size, colour, icon):
 def pill(w, h, colour, label, size=None, fg=WHITE):
     body = (rect(6, 14, w - 12, h - 18, shade(colour, 0.7), r=(h - 18) / 2, stroke=None)
             + rect(6, 6, w - 12, h - 18, colour, r=(h - 18) / 2, sw=6)
-            + (text(w / 2, (h - 12) / 2, label, size or int(h * 0.42), fill=fg, stroke=OUTLINE, sw=8) if label else ""))
+            + rect(w * 0.12, 16, w * 0.76, (h - 18) * 0.22, WHITE, r=(h - 18) * 0.11, stroke=None, opacity=0.22)
+            + (readable_text(w / 2, 6 + (h - 18) / 2, label, size or int(h * 0.42), fg, colour, large=True, stroke=OUTLINE, sw=8)
+               if label else ""))
     return doc(w, h, body)
 
 
@@ -91,7 +94,40 @@ def coin(size, blur=False):
 
 
 def full_bg(w, h, top, bottom, pattern=""):
-    return doc(w, h, rect(0, 0, w, h, "url(#bg)", stroke=None) + pattern, linear("bg", [(0, top, 1), (1, bottom, 1)]))
+    """A full-screen backdrop in the art's manner: the gradient, the office floor's tiles in
+    soft outlined squares, a light top and a shaded foot."""
+    o = rect(0, 0, w, h, "url(#bg)", stroke=None)
+    tile = w / 6
+    rows = int(h / tile) + 1
+    for j in range(rows):
+        for i in range(6):
+            if (i + j) % 2 == 0:
+                o += rect(i * tile + 10, j * tile + 10, tile - 20, tile - 20, WHITE, r=28, stroke=None, opacity=0.18)
+    for i in range(7):
+        o += line(i * tile, 0, i * tile, h, stroke=OUTLINE, sw=3, extra='opacity="0.05"')
+    for j in range(rows + 1):
+        o += line(0, j * tile, w, j * tile, stroke=OUTLINE, sw=3, extra='opacity="0.05"')
+    o += rect(0, 0, w, h, "url(#shade)", stroke=None)
+    return doc(w, h, o + pattern, linear("bg", [(0, top, 1), (1, bottom, 1)])
+               + linear("shade", [(0, WHITE, 0.25), (0.35, WHITE, 0), (0.8, OUTLINE, 0), (1, OUTLINE, 0.12)]))
+
+
+def share_bg(w, h):
+    """The share card's backdrop: a dark stage with spotlight rays where the big orange score
+    stands, over the office's light floor where the dark hashtag sits."""
+    stage = h * 0.62
+    o = rect(0, 0, w, h, "#e7f5ff", stroke=None)
+    tile = w / 6
+    for j in range(int(h / tile) + 1):
+        for i in range(6):
+            if (i + j) % 2 == 0:
+                o += rect(i * tile, j * tile, tile, tile, "#dbe4ff", stroke=None)
+    o += path(f"M0,0 H{w} V{stage} Q{w / 2},{stage + 120} 0,{stage} Z", "url(#stage)", stroke=OUTLINE, sw=10)
+    for k in range(7):
+        a = -60 + k * 20
+        x2 = w / 2 + math.tan(math.radians(a)) * stage
+        o += poly([(w / 2 - 30, 0), (w / 2 + 30, 0), (x2 + 90, stage), (x2 - 90, stage)], WHITE, stroke=None, opacity=0.035)
+    return doc(w, h, o, linear("stage", [(0, "#1c2a6b", 1), (1, "#24328a", 1)]))
 
 
 def floor_tile(w):
@@ -109,11 +145,18 @@ def floor_tile(w):
 
 
 def panel(w, h, colour="#ffffff", border="#5c7cfa", title=None):
-    o = rect(10, 22, w - 20, h - 26, "#000000", r=48, stroke=None, opacity=0.15)
-    o += rect(10, 10, w - 20, h - 26, colour, r=48, stroke=border, sw=14)
+    """A pop-up's window with the buttons' finish: a dark outline, a coloured rim with its
+    darker underside, a face shaded from top to bottom and a soft highlight."""
+    t = 22  # the rim
+    face_h = h - 30
+    o = rect(8, 24, w - 16, face_h, shade(border, 0.6), r=52, stroke=None)
+    o += rect(8, 8, w - 16, face_h, border, r=52, sw=8)
+    o += rect(8 + t, 8 + t, w - 16 - 2 * t, face_h - 2 * t, "url(#face)", r=36, stroke=shade(border, 0.7), sw=4)
+    o += rect(60, 13, w - 120, 8, WHITE, r=4, stroke=None, opacity=0.35)
     if title:
-        o += rect(w * 0.2, 0, w * 0.6, 90, border, r=40, sw=6) + text(w / 2, 45, title, 54, fill=WHITE)
-    return doc(w, h, o)
+        o += rect(w * 0.2, 0, w * 0.6, 90, border, r=40, sw=6) + readable_text(w / 2, 45, title, 54, WHITE, border, large=True,
+                                                                               stroke=OUTLINE, sw=8)
+    return doc(w, h, o, linear("face", [(0, colour, 1), (1, shade(colour, 0.94), 1)]))
 
 
 def beams(size, colour="#fff3b0"):
@@ -140,8 +183,13 @@ def tube_popup(w, h):
     sx, sy, sw_, sh = w * 0.07, h * 0.24, w * 0.86, h * 0.52
     frame = rounded_rect_path(10, 10, w - 20, h - 26, 48) + " " + rounded_rect_path(sx, sy, sw_, sh, 28)
     shadow = rounded_rect_path(10, 22, w - 20, h - 26, 48) + " " + rounded_rect_path(sx, sy, sw_, sh, 28)
-    o = path(shadow, "#000000", stroke=None, opacity=0.18, extra='fill-rule="evenodd"')
+    # The finish of the other windows: a darker underside, a dark outline round the rim and a
+    # highlight along the top.
+    o = path(shadow, shade("#ff6b6b", 0.6), stroke=None, extra='fill-rule="evenodd"')
+    # The face stays white: the grey best score is on it.
     o += path(frame, WHITE, stroke="#ff6b6b", sw=14, extra='fill-rule="evenodd"')
+    o += path(rounded_rect_path(4, 4, w - 8, h - 8, 54), None, stroke=OUTLINE, sw=7)
+    o += rect(70, 10, w - 140, 5, WHITE, r=2.5, stroke=None, opacity=0.5)
     # the player's bezel and its control strip
     o += path(rounded_rect_path(sx, sy, sw_, sh, 28), None, stroke="#343a40", sw=16)
     o += rect(sx + 24, sy + sh + 22, 70, 44, "#ff6b6b", r=12, stroke=None)
@@ -157,7 +205,7 @@ def coin_icon(cx, cy, r):
             + poly(star(cx, cy, r * 0.45, r * 0.2), "#fff3bf", stroke=None))
 
 
-def bottle(w, h, fill, lock=False, glow=False):
+def bottle(w, h, fill, lock=False, glow=False, shine=0.5):
     o = ""
     if glow:
         o += ellipse(w / 2, h / 2, w / 2, h / 2, "url(#g)", stroke=None)
@@ -165,20 +213,29 @@ def bottle(w, h, fill, lock=False, glow=False):
     o += path(f"M{w*0.38},{h*0.17} L{w*0.38},{h*0.26} Q{w*0.1},{h*0.34} {w*0.1},{h*0.55} L{w*0.1},{h*0.86} "
               f"Q{w*0.1},{h*0.96} {w*0.22},{h*0.96} L{w*0.78},{h*0.96} Q{w*0.9},{h*0.96} {w*0.9},{h*0.86} L{w*0.9},{h*0.55} "
               f"Q{w*0.9},{h*0.34} {w*0.62},{h*0.26} L{w*0.62},{h*0.17} Z", fill, sw=10)
-    o += rect(w * 0.18, h * 0.4, w * 0.1, h * 0.4, WHITE, r=12, stroke=None, opacity=0.5)
+    o += rect(w * 0.18, h * 0.4, w * 0.1, h * 0.4, WHITE, r=12, stroke=None, opacity=shine)
     if lock:
         c = w / 2
         y = h * 0.66
-        o += path(f"M{c-w*0.12},{y} v-{h*0.06} a{w*0.12},{w*0.12} 0 0 1 {w*0.24},0 v{h*0.06}", stroke=OUTLINE, sw=16)
+        o += path(f"M{c-w*0.12},{y} v-{h*0.06} a{w*0.12},{w*0.12} 0 0 1 {w*0.24},0 v{h*0.06}", stroke=OUTLINE, sw=24)
+        o += path(f"M{c-w*0.12},{y} v-{h*0.06} a{w*0.12},{w*0.12} 0 0 1 {w*0.24},0 v{h*0.06}", stroke="#ced4da", sw=12)
         o += rect(c - w * 0.18, y, w * 0.36, h * 0.16, "#ffd43b", r=10, sw=8) + circle(c, y + h * 0.07, 9, OUTLINE, stroke=None)
     return doc(w, h, o, radial("g", [(0, "#fff3b0", 1), (1, "#fff3b0", 0)]))
 
 
 def logo(w, h, title, sub=None, colour="#5c7cfa"):
-    o = rect(20, 30, w - 40, h - 60, colour, r=(h - 60) / 2, sw=12)
-    o += text(w / 2, h / 2 - (18 if sub else 0), title, int(h * 0.36), fill=WHITE, stroke=OUTLINE, sw=14)
+    r = (h - 60) / 2
+    o = rect(20, 42, w - 40, h - 60, shade(colour, 0.65), r=r, stroke=None)
+    o += rect(20, 30, w - 40, h - 60, colour, r=r, sw=12)
+    o += rect(w * 0.12, 44, w * 0.76, (h - 60) * 0.18, WHITE, r=(h - 60) * 0.09, stroke=None, opacity=0.25)
+    size = int(h * (0.32 if sub else 0.36))
+    o += readable_text(w / 2, h / 2 - (0.14 * h if sub else 0), title, size, WHITE, colour, large=True, stroke=OUTLINE, sw=14)
     if sub:
-        o += text(w / 2, h * 0.78, sub, int(h * 0.14), fill="#ffe066")
+        # The small line rides on a dark ribbon: on the bright face it could not be read.
+        sub_size = int(h * 0.16)
+        ribbon_w = min(w * 0.7, sub_size * (0.62 * len(sub) + 2))
+        o += rect((w - ribbon_w) / 2, h * 0.76 - sub_size * 0.75, ribbon_w, sub_size * 1.5, OUTLINE, r=sub_size * 0.75, stroke=None)
+        o += readable_text(w / 2, h * 0.76, sub, sub_size, "#ffe066", OUTLINE)
     return doc(w, h, o)
 
 
@@ -194,7 +251,7 @@ def images():
     yield "buttons/restart.png", round_button(B, "#51cf66", icon_restart(c, B))
     yield "buttons/share.png", round_button(B, "#4dabf7", icon_share(c, B))
     # tinted by the game: light art so the tint shows
-    yield "buttons/facebook.png", round_button(B, "#f1f3f5", text(c + 6, c + 36, "f", 220, fill="#3b5998", stroke=WHITE, sw=8))
+    yield "buttons/facebook.png", round_button(B, "#f1f3f5", text(c + 6, c + 4, "f", 220, fill="#3b5998", stroke=WHITE, sw=8))
     yield "buttons/twitter.png", round_button(B, "#f1f3f5", path(f"M{c-80},{c+10} q70,60 160,-40 q-24,100 -100,100 q-40,0 -60,-60 z M{c+20},{c-60} a34,34 0 1 1 1,0 z", "#1da1f2", sw=6))
     vid = (rect(30, 24, 520, 152, shade("#cc5de8", 0.7), r=76, stroke=None) + rect(30, 14, 520, 152, "#cc5de8", r=76, sw=8)
            + rect(70, 50, 110, 80, WHITE, r=16, sw=6) + poly([(180, 90), (220, 60), (220, 120)], WHITE, sw=6)
@@ -220,8 +277,9 @@ def images():
     yield "coins/coin.png", coin(120)
     yield "coins/coin_blur.png", coin(160, blur=True)
     yield "coins/x_sign.png", doc(80, 80, line(14, 14, 66, 66, stroke=WHITE, sw=16) + line(66, 14, 14, 66, stroke=WHITE, sw=16))
-    yield "exit/dialog.png", panel(1000, 560, title="QUIT?")
-    yield "exit/exit_button.png", pill(360, 170, "#ffd43b", "")
+    yield "exit/dialog.png", panel(1000, 560)
+    # Narrow enough that the two buttons, laid out by their height, stay inside the dialog.
+    yield "exit/exit_button.png", pill(290, 170, "#ffd43b", "")
     yield "gameplay/pattern.png", floor_tile(1536)
     yield "gameplay/shadow.png", doc(1536, 1200, rect(0, 0, 1536, 1200, "url(#g)", stroke=None), linear("g", [(0, WHITE, 0), (0.6, WHITE, 0.7), (1, WHITE, 1)]))
     cone = poly([(300, 0), (600, 800), (0, 800)], "url(#g)", stroke=None)
@@ -264,13 +322,20 @@ def images():
     yield "pause/resume.png", pill(700, 220, "#51cf66", "RESUME")
     yield "pause/sound_on.png", round_button(B, "#4dabf7", icon_speaker(c, B, True))
     yield "pause/sound_off.png", round_button(B, "#adb5bd", icon_speaker(c, B, False))
-    yield "share/share_background_0.png", full_bg(1536, 2048, "#ffe3e3", "#dbe4ff")
+    yield "share/share_background_0.png", share_bg(1536, 2048)
     yield "shop/background.png", full_bg(1536, 2732, "#fff4e6", "#e7f5ff")
-    yield "shop/locked_bottle.png", bottle(240, 360, "#ced4da", lock=True)
+    # Dark glass with a dark price tag hung on its neck: the price is yellow and wider than the
+    # bottle.
+    locked = bottle(240, 360, "#495057", lock=True, shine=0.18)
+    body = locked[locked.index("<defs>"):locked.index("</svg>")]
+    tag = (line(150, 70, 60, 128, stroke="#ced4da", sw=6) + line(210, 70, 300, 128, stroke="#ced4da", sw=6)
+           + rect(10, 124, 340, 104, "#343a40", r=52, sw=8) + rect(44, 134, 272, 12, WHITE, r=6, stroke=None, opacity=0.15))
+    yield "shop/locked_bottle.png", (f'<svg xmlns="http://www.w3.org/2000/svg" width="360" height="360" viewBox="0 0 360 360">\n'
+                                      + body.replace("</defs>", "</defs><g transform=\"translate(60,0)\">", 1) + "</g>" + tag + "</svg>\n")
     yield "shop/not_selected_bottle.png", bottle(240, 360, "#a5d8ff")
     yield "shop/selected_bottle.png", bottle(240, 360, "#8ce99a", glow=True)
     yield "shop/scroll_line.png", doc(1400, 16, rect(0, 0, 1400, 16, WHITE, r=8, stroke=None))
-    yield "social_ball_unlock/Facebook_button.png", round_button(120, "#3b5998", text(60, 64, "f", 84, fill=WHITE))
+    yield "social_ball_unlock/Facebook_button.png", round_button(120, "#3b5998", text(60, 62, "f", 84, fill=WHITE))
     yield "social_ball_unlock/twitter_button.png", round_button(120, "#1da1f2", path("M28,64 q26,22 60,-14 q-8,36 -38,36 q-16,0 -22,-22 z M66,38 a12,12 0 1 1 1,0 z", WHITE, stroke=None))
     yield "social_ball_unlock/close_window_button.png", round_button(120, "#ff6b6b", line(38, 38, 82, 82, stroke=WHITE, sw=14) + line(82, 38, 38, 82, stroke=WHITE, sw=14))
     yield "social_ball_unlock/go_to_FB_button.png", pill(700, 200, "#3b5998", "f  LIKE")
@@ -281,7 +346,11 @@ def images():
     yield "splash_morrowby/splash_quilby_title.png", logo(1200, 300, "QUILBY", "studio", colour="#5c7cfa")
     yield "tutorial/close.png", round_button(120, "#ff6b6b", line(38, 38, 82, 82, stroke=WHITE, sw=14) + line(82, 38, 38, 82, stroke=WHITE, sw=14))
     tp = panel(1200, 1400, border="#4dabf7")
-    tp = tp.replace("</svg>", text(600, 1240, "TAP TO TURN!", 96, fill="#343a40") + text(600, 1320, "film the poselings, dodge the rest", 50, fill="#5c7cfa") + "</svg>")
+    # The animation's card is wide and sits in the middle; the captions take the bands above
+    # and below it.
+    tp = tp.replace("</svg>", readable_text(600, 190, "TAP TO TURN!", 96, "#343a40", WHITE)
+                    + readable_text(600, 1235, "film the poselings,", 56, "#364fc7", WHITE)
+                    + readable_text(600, 1310, "dodge the rest", 56, "#364fc7", WHITE) + "</svg>")
     yield "tutorial/popup_2_all.png", tp
     tf = circle(300, 300, 280, "url(#g)", stroke=None) + circle(300, 300, 200, "none", stroke=WHITE, sw=16) + path("M300,140 L300,460 M140,300 L460,300", stroke=WHITE, sw=10, opacity=0.7)
     yield "tutorial/tutorial_floor.png", doc(600, 600, tf, radial("g", [(0, "#74c0fc", 0.8), (1, "#74c0fc", 0)]))
@@ -294,7 +363,7 @@ def images():
     yield "universal/ring.png", doc(200, 200, circle(100, 100, 88, "none", stroke=WHITE, sw=18))
     hand = (path("M150,70 q0,-30 24,-30 q24,0 24,30 v80 q30,-10 46,10 q24,-6 36,16 q26,-4 30,24 v60 q0,70 -60,100 h-80 q-30,-20 -60,-80 l-30,-60 q0,-24 30,-16 l40,40 z", "#ffe0c2", sw=10)
             + circle(174, 44, 60, "none", stroke="#4dabf7", sw=10, opacity=0.7))
-    yield "universal/tap.png", doc(420, 420, hand + text(330, 90, "TAP", 70, fill="#4dabf7", stroke=WHITE, sw=10))
+    yield "universal/tap.png", doc(420, 420, hand + text(330, 90, "TAP", 70, fill="#1864ab", stroke=WHITE, sw=12))
     yield "unlockbar/beams.png", beams(600, "#fff3b0")
     yield "unlockbar/item_slot.png", doc(300, 300, circle(150, 150, 140, WHITE, sw=12) + circle(150, 150, 116, "#e7f5ff", stroke="#a5d8ff", sw=6))
     yield "unlockbar/mystery_man.png", doc(300, 400, circle(150, 110, 68, "#495057", stroke=None) + path("M90,190 Q150,170 210,190 L225,370 L75,370 Z", "#495057", stroke=None)

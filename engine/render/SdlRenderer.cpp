@@ -304,9 +304,15 @@ void SdlRenderer::applyClip() {
 PixelRect SdlRenderer::toTargetPixels(const Rect& worldRect) const {
     Vec2 topLeft = toPixels({worldRect.getMinX(), worldRect.getMaxY()});
     Vec2 bottomRight = toPixels({worldRect.getMaxX(), worldRect.getMinY()});
-    int left = static_cast<int>(std::lround(topLeft.x)), top = static_cast<int>(std::lround(topLeft.y));
-    int right = static_cast<int>(std::lround(bottomRight.x)),
-        bottom = static_cast<int>(std::lround(bottomRight.y));
+    // The pixels a quad with these corners would cover, so clip bands meet the sprites drawn
+    // on them exactly: SDL's software renderer blits an upright quad from its corners rounded
+    // down; a GPU covers the pixels whose centres fall inside.
+    const bool software = softwareRaster_;
+    auto edge = [software](float v) {
+        return static_cast<int>(software ? std::floor(v) : std::ceil(v - 0.5f));
+    };
+    int left = edge(topLeft.x), top = edge(topLeft.y);
+    int right = edge(bottomRight.x), bottom = edge(bottomRight.y);
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 

@@ -59,6 +59,18 @@ std::vector<std::string> splitLines(TTF_Font* font, const std::string& text, int
     return lines;
 }
 
+// How far to move a line down so its capitals' ink sits in the middle of its line box. The
+// box runs from the ascent, which leaves room for accents above the capitals, to the descent;
+// text placed by its box would otherwise sit off the middle of the button it is centred on.
+int capitalsCentringShift(TTF_Font* font, int lineSkip) {
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (!TTF_GlyphIsProvided32(font, 'H') ||
+        TTF_GlyphMetrics32(font, 'H', &minX, &maxX, &minY, &maxY, &advance) != 0)
+        return 0;
+    const double capsMiddleFromTop = TTF_FontAscent(font) - 0.5 * (maxY + minY);
+    return static_cast<int>(std::lround(0.5 * lineSkip - capsMiddleFromTop));
+}
+
 float currentDensity() {
     float scale = Director::getInstance()->getViewScale();
     return scale > 0.f ? scale : 1.f;
@@ -166,9 +178,10 @@ void Label::rasterize(float density, bool keepSize) {
     SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!block) return;
     SDL_FillRect(block, nullptr, 0);
-    int top = vAlignment_ == TextVAlignment::Top      ? 0
-              : vAlignment_ == TextVAlignment::Center ? (height - blockHeight) / 2
-                                                      : height - blockHeight;
+    int top = (vAlignment_ == TextVAlignment::Top      ? 0
+               : vAlignment_ == TextVAlignment::Center ? (height - blockHeight) / 2
+                                                       : height - blockHeight) +
+              capitalsCentringShift(font, lineSkip);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255});

@@ -75,6 +75,9 @@ engine::Label* ShareSquare::getscoreLabel() {
         label->setAnchorPoint({0.5f, 0.5f});
         label->setPosition(0.5f * size.width, 0.675f * size.height);
         label->setColor({239, 109, 64});
+        // A long best (five digits and more at this size) would run off the card's sides.
+        const float width = label->getContentSize().width;
+        if (width > 0.9f * size.width) label->setScale(0.9f * size.width / width);
         addChild(label, kLabelZOrder);
         scoreLabel_ = label;
     }

@@ -122,6 +122,47 @@ TEST_F(ContentPackTest, EveryImageDecodesInEachArtFolderAtItsScale) {
     }
 }
 
+TEST_F(ContentPackTest, TextOnPillsSitsInTheMiddleOfThePill) {
+    // White capitals with a dark outline on a pill with a dark outline: the white ink's middle
+    // must be the pill's, within 2 % of its height. The pill's outline is read at a tenth of
+    // its width, clear of the text; its rounded end is as high above the middle as below.
+    for (const char* rel :
+         {"pause/resume.png", "pause/paused.png", "social_ball_unlock/go_to_FB_button.png",
+          "social_ball_unlock/go_to_TWITTER_button.png", "unlockbar/new_poseling.png", "gift/can_you.png"}) {
+        SDL_Surface* loaded = IMG_Load((kPack / "HDR" / rel).string().c_str());
+        ASSERT_NE(loaded, nullptr) << rel;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        auto px = [&](int x, int y) { return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + 4 * x; };
+        auto outline = [&](int x, int y) {
+            const uint8_t* p = px(x, y);
+            return p[3] > 200 && std::abs(p[0] - 0x3b) < 24 && std::abs(p[1] - 0x3f) < 24 &&
+                   std::abs(p[2] - 0x4c) < 24;
+        };
+        const int column = s->w / 10;
+        int pillTop = -1, pillBottom = -1;
+        for (int y = 0; y < s->h; ++y)
+            if (outline(column, y)) {
+                if (pillTop < 0) pillTop = y;
+                pillBottom = y;
+            }
+        int inkTop = -1, inkBottom = -1;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = s->w / 5; x < s->w - s->w / 5; ++x) {
+                const uint8_t* p = px(x, y);
+                if (p[3] > 200 && p[0] > 240 && p[1] > 240 && p[2] > 240) {
+                    if (inkTop < 0) inkTop = y;
+                    inkBottom = y;
+                }
+            }
+        SDL_FreeSurface(s);
+        ASSERT_GE(pillTop, 0) << rel;
+        ASSERT_GE(inkTop, 0) << rel;
+        const double pillHeight = pillBottom - pillTop + 1;
+        EXPECT_NEAR(0.5 * (inkTop + inkBottom), 0.5 * (pillTop + pillBottom), 0.02 * pillHeight) << rel;
+    }
+}
+
 TEST_F(ContentPackTest, OfficeCharacterPlayFramesShareOneCanvas) {
     // pose "b" is laid over pose "a" with the same scale and position, so both must be the same size
     for (const auto& rel : manifest.art) {

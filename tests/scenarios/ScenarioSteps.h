@@ -39,7 +39,9 @@ inline engine::Vec2 worldOf(const engine::Node& node) {
 
 // A tap whenever the turn runs away from the heading towards the nearest office character
 // not filmed yet, so the camera films it before the board runs into something.
-inline void steerTowardsCharacters(testing_support::GameHarness& game, Gameplay& play) {
+// `tapAt` is a free spot of the play area on the frame.
+inline void steerTowardsCharacters(testing_support::GameHarness& game, Gameplay& play,
+                                   engine::Vec2 tapAt = {kPlayX, kPlayY}) {
     Player* player = play.getPlayer();
     const engine::Vec2 from = worldOf(*player);
     GameObject* target = nullptr;
@@ -59,7 +61,7 @@ inline void steerTowardsCharacters(testing_support::GameHarness& game, Gameplay&
     // The board moves along (sin r, cos r) for a clockwise rotation r in degrees.
     const float wanted = engine::radiansToDegrees(std::atan2(to.x, to.y));
     const float error = std::remainder(wanted - player->getRotation(), 360.f);
-    if (std::fabs(error) > 4.f && (error > 0.f) != play.getTurnDirection()) game.tap(kPlayX, kPlayY);
+    if (std::fabs(error) > 4.f && (error > 0.f) != play.getTurnDirection()) game.tap(tapAt.x, tapAt.y);
 }
 
 // Starts a run steered at the office characters and plays it to its end; true when it

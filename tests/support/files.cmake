@@ -1,1 +1,1 @@
-set(FILES TempDir.cpp)
+set(FILES TempDir.cpp TextContrast.cpp ContactSheet.cpp)

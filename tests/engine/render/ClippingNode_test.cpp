@@ -150,3 +150,59 @@ TEST_F(RenderTest, NestedClipsIntersect) {
 
 }  // namespace
 }  // namespace render_test
+
+namespace render_test {
+namespace {
+using namespace engine;
+
+// The spotlight's layout: a half-dark sheet clipped around a stencil, and a sprite of the
+// stencil's size on the hole with the same shade. Hole and sprite must meet exactly: a gap
+// shows as a bright line, an overlap as a dark one.
+struct MeetCase {
+    int framePixels;     // square frame
+    float designPoints;  // square design size: the scale is frame / design
+    float x, y, side;    // stencil centre and side, in points
+};
+
+class InvertedClipMeetsTest : public RenderTest, public ::testing::WithParamInterface<MeetCase> {};
+
+TEST_P(InvertedClipMeetsTest, SpriteOnTheHoleCoversEveryPixelOnce) {
+    const MeetCase& c = GetParam();
+    makeFrame(c.framePixels, c.framePixels);
+    Director::getInstance()->setDesignResolutionSize(c.designPoints, c.designPoints,
+                                                     ResolutionPolicy::ShowAll);
+    const Color4B shade(0, 0, 0, 128);
+    auto scene = newScene();
+    auto stencil = Sprite::create();
+    stencil->setTextureRect(Rect(0, 0, c.side, c.side));
+    stencil->setPosition(c.x, c.y);
+    auto clip = ClippingNode::create(stencil);
+    clip->setInverted(true);
+    clip->addChild(LayerColor::create(shade));
+    scene->addChild(clip);
+    auto patch = Sprite::create();
+    patch->setTextureRect(Rect(0, 0, c.side, c.side));
+    patch->setColor(Color3B::black());
+    patch->setOpacity(shade.a);
+    patch->setPosition(c.x, c.y);
+    scene->addChild(patch);
+    draw(scene.get());
+    Color4B reference = pixel(0, 0);
+    int wrong = 0;
+    for (int y = 0; y < c.framePixels; ++y)
+        for (int x = 0; x < c.framePixels; ++x)
+            if (!near(pixel(x, y), reference) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << describe(pixel(x, y)) << ", not "
+                              << describe(reference);
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, InvertedClipMeetsTest,
+    ::testing::Values(MeetCase{100, 100.f, 50.f, 50.f, 40.f}, MeetCase{108, 153.6f, 40.3f, 77.1f, 38.4f},
+                      MeetCase{77, 153.6f, 61.7f, 90.25f, 51.3f}, MeetCase{120, 64.f, 20.5f, 33.33f, 17.f},
+                      MeetCase{90, 160.f, 80.f, 80.f, 48.f}, MeetCase{540, 768.f, 190.37f, 400.71f, 256.f},
+                      MeetCase{384, 512.f, 255.5f, 130.13f, 170.67f}));
+
+}  // namespace
+}  // namespace render_test

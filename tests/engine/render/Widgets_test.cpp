@@ -131,6 +131,39 @@ TEST_F(RenderTest, LabelDrawsItsTextInsideItsBounds) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(RenderTest, ALinesCapitalsSitInTheMiddleOfItsBox) {
+    // Fonts keep room for accents above the capitals: placed by the box alone, capitals sit
+    // off its middle by a few percent of the size, and off the middle of a button.
+    struct Case {
+        const char* font;
+        float size;
+    } const cases[] = {
+        {kFont, 40.f},
+        {kFont, 150.f},
+        {"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", 60.f},
+        {"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", 160.f},
+        {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", 150.f},
+    };
+    for (const Case& c : cases) {
+        makeFrame(400, 400);
+        auto scene = newScene();
+        auto label = Label::createWithTTF("HEMI", c.font, c.size);
+        ASSERT_TRUE(label) << c.font;
+        label->setPosition(200, 200);
+        scene->addChild(label);
+        draw(scene);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (pixel(x, y).r > 128) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        ASSERT_GE(top, 0) << c.font;
+        EXPECT_NEAR(0.5 * (top + bottom + 1), 200.0, 1.0) << c.font << " at " << c.size;
+    }
+}
+
 TEST_F(RenderTest, LabelRasterisesOnlyWhenItsTextChanges) {
     auto label = Label::createWithTTF("12", kFont, 20);
     unsigned first = label->getRasterCount();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/scene/Sprite.h"
 #include "engine/skeletal/SkeletonAnimation.h"
 #include "game/screens/ScreensFixture.h"
@@ -56,6 +58,22 @@ TEST_F(TutorialLayerTest, AnimationLoopsIdleAcrossThePanel) {
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->animation->getName(), "idle");
     EXPECT_TRUE(track->loop);
+}
+
+TEST_F(TutorialLayerTest, TheAnimationLeavesThePanelsCaptionsFree) {
+    // The panel's art writes its title in the top 18 % and its hint in the bottom 16 %.
+    engine::Sprite* panel = layer->getPanel();
+    engine::SkeletonAnimation* animation = layer->getAnimation();
+    const float height = panel->getContentSize().height;
+    float lowest = height, highest = 0.f;
+    for (int frame = 0; frame < 90; ++frame) {  // more than one loop of the animation
+        steps(1);
+        const engine::Rect box = animation->getBoundingBox();
+        lowest = std::min(lowest, box.getMinY());
+        highest = std::max(highest, box.getMaxY());
+    }
+    EXPECT_GE(lowest, 0.16f * height);
+    EXPECT_LE(highest, 0.82f * height);
 }
 
 TEST_F(TutorialLayerTest, CloseButtonSitsInTheTopRightCornerAndClicks) {

@@ -70,7 +70,8 @@ TEST_F(ShareSquareTest, ScoreCardShowsTheStoredBestAndTheHashtag) {
         int best;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0"}, Case{7, "7"}, Case{1234, "1234"}}) {
+    for (const Case& c : {Case{0, "0"}, Case{7, "7"}, Case{1234, "1234"}, Case{10000, "10000"},
+                          Case{2147483647, "2147483647"}}) {
         SCOPED_TRACE(c.text);
         if (c.best > Game::getScore()) Game::setScore(c.best);
         auto card = ShareSquare::createWithSize(kCard);
@@ -81,6 +82,9 @@ TEST_F(ShareSquareTest, ScoreCardShowsTheStoredBestAndTheHashtag) {
         EXPECT_EQ(score->getColor(), (engine::Color3B{239, 109, 64}));
         EXPECT_EQ(score->getPosition(), engine::Vec2(0.5f * kCard.width, 0.675f * kCard.height));
         EXPECT_FLOAT_EQ(score->getFontSize(), 0.3f * kCard.height);
+        const engine::Rect box = score->getBoundingBox();
+        EXPECT_GE(box.getMinX(), 0.f) << "the whole score is on the card";
+        EXPECT_LE(box.getMaxX(), kCard.width);
         engine::Label* tag = card->getHashtagLabel();
         EXPECT_EQ(tag->getString(), Game::getShareHashTag());
         EXPECT_FLOAT_EQ(tag->getPositionY(), 1.15f * tag->getContentSize().height);
