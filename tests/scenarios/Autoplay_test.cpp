@@ -14,6 +14,7 @@
 #include "game/hub/Game.h"
 #include "game/shop/ShopManager.h"
 #include "harness/GameHarness.h"
+#include "support/RunGame.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -59,19 +60,9 @@ TEST(AutoplayScenario, PlaysSeveralRunsAndGoesThroughTheMenuGameOverAndShop) {
         EXPECT_GE(touchFrames[i] - touchFrames[i - 1], 8) << "touches " << i - 1 << " and " << i;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
-int runGame(const std::string& args, const std::string& log) {
-    std::string command =
-        std::string("SDL_AUDIODRIVER=dummy '") + POSELING_EXECUTABLE + "' " + args + " > '" + log + "' 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing_support::runGame;
 
 // The dump without the member the bot adds, as text.
 std::string withoutAutoplay(const std::string& dump) {

@@ -7,24 +7,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/RunGame.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
-// Runs poseling-dash with the arguments; the exit status.
-int runGame(const std::string& args, const std::string& log) {
-    std::string command =
-        std::string("SDL_AUDIODRIVER=dummy '") + POSELING_EXECUTABLE + "' " + args + " > '" + log + "' 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing_support::runGame;
 
 class RunnerTest : public ::testing::Test {
   protected:

@@ -22,6 +22,7 @@
 #include "engine/storage/UserDefaultFormat.h"
 #include "harness/GameHarness.h"
 #include "support/RecordingFileSystemCalls.h"
+#include "support/RunGame.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -32,12 +33,7 @@ using testing_support::GameHarness;
 using testing_support::HarnessOptions;
 using testing_support::RecordingFileSystemCalls;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -74,12 +70,7 @@ pid_t startGame(const std::string& dataDir, const std::string& log) {
     return pid;
 }
 
-int runGame(const std::string& args, const std::string& log) {
-    std::string command =
-        std::string("SDL_AUDIODRIVER=dummy '") + POSELING_EXECUTABLE + "' " + args + " > '" + log + "' 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing_support::runGame;
 
 bool lockHeldBySomeoneElse(const std::string& lockFile) {
     engine::FileLock::Result result = engine::FileLock::Result::Failed;

@@ -34,6 +34,7 @@
 #include "scenarios/ScenarioSteps.h"
 #include "sp/SPButton.h"
 #include "sp/SPCollectionView.h"
+#include "support/RunGame.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
 
@@ -188,12 +189,7 @@ TEST(ShopScenarioTest, TheShopClosesOnItsBackButtonAndOnTheSelectedCharacter) {
     EXPECT_EQ(Game::getCoins(), 200);
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 // The executable with an input script on a prepared save: the shop from the menu, a drag, a
 // purchase of the top-right character (1001), the wheel, back, and the run that rides it.
