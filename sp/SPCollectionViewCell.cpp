@@ -1,10 +1,10 @@
 #include "sp/SPCollectionViewCell.h"
 
 #include "engine/scene/Label.h"
+#include "sp/SPFont.h"
 
 namespace {
 // The engine has no system font; the game's label font stands in for it.
-constexpr const char* kTitleFont = "fonts/Odin Rounded - Bold.otf";
 constexpr float kTitleFontSize = 100.f;
 }  // namespace
 
@@ -24,7 +24,7 @@ void SPCollectionViewCell::updateContent() {
 
 engine::Label* SPCollectionViewCell::getTitleLabel() {
     if (!titleLabel_) {
-        auto label = engine::Label::createWithTTF("", kTitleFont, kTitleFontSize);
+        auto label = engine::Label::createWithTTF("", kLabelFont, kTitleFontSize);
         if (!label) return nullptr;
         label->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
         addChild(label);

@@ -9,13 +9,13 @@
 #include "engine/scene/Sprite.h"
 #include "game/progress/Gift.h"
 #include "platform/PlatformManager.h"
+#include "sp/SPFont.h"
 #include "sp/SPTimers.h"
 #include "sp/SPWorldTime.h"
 
 using namespace engine;
 
 namespace {
-constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 constexpr const char* kUpdateKey = "gift_button_update";
 }  // namespace
 
@@ -38,7 +38,7 @@ bool GiftButton::initGift(const Size& size) {
     content->addChild(bg, 1);
 
     auto label =
-        Label::createWithTTF("00:00", kFont, 0.2f * size.height, Size::zero(), TextHAlignment::Center);
+        Label::createWithTTF("00:00", kLabelFont, 0.2f * size.height, Size::zero(), TextHAlignment::Center);
     if (!label) return false;
     timeLabel_ = label;
     label->setTextColor(Color4B(0, 0, 0, 255));

@@ -25,11 +25,11 @@
 #include "game/world/ParallaxBackground.h"
 #include "platform/Plugins.h"
 #include "sp/SPButton.h"
+#include "sp/SPFont.h"
 #include "sp/SPLayout.h"
 
 namespace {
 
-constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 constexpr uint8_t kBackgroundOpacity = 200;
 constexpr int kPanelZOrder = 10;
 constexpr int kFlyingVideoZOrder = 20;
@@ -114,7 +114,7 @@ bool GiftLayer::init() {
 
     char best[48];
     std::snprintf(best, sizeof best, "BEST SCORE: %i", Game::getScore(DISCIPLINE_MAIN));
-    auto bestLabel = engine::Label::createWithTTF(best, kFont, 0.065f * ph);
+    auto bestLabel = engine::Label::createWithTTF(best, kLabelFont, 0.065f * ph);
     bestLabel->setPosition(0.5f * pw, 0.115f * ph);
     bestLabel->setColor({132, 132, 132});
     panel->addChild(bestLabel, 1);

@@ -10,10 +10,10 @@
 #include "engine/actions/Spawn.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "sp/SPFont.h"
 
 namespace {
 
-constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 constexpr int kPartsZOrder = 2;
 constexpr int kFlashZOrder = 1;
 
@@ -36,7 +36,7 @@ bool CoinsAmmountSprite::initWithHeight(float h) {
 
 engine::Label* CoinsAmmountSprite::getCoinsLabel() {
     if (!coinsLabel_) {
-        auto label = engine::Label::createWithTTF("0", kFont, 0.9f * getContentSize().height);
+        auto label = engine::Label::createWithTTF("0", kLabelFont, 0.9f * getContentSize().height);
         label->setAnchorPoint({1.f, 0.5f});
         label->setColor(engine::Color3B::black());
         getContentSprite()->addChild(label, kPartsZOrder);

@@ -10,9 +10,9 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "sp/SPButton.h"
+#include "sp/SPFont.h"
 
 namespace {
-constexpr const char* kLabelFont = "fonts/Odin Rounded - Bold.otf";
 constexpr const char* kDialogImage = "exit/dialog.png";
 constexpr const char* kButtonImage = "exit/exit_button.png";
 constexpr const char* kQuitTitle = "QUIT THE GAME?";

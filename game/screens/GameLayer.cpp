@@ -6,9 +6,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "sp/SPButton.h"
+#include "sp/SPFont.h"
 
 namespace {
-constexpr const char* kLabelFont = "fonts/Odin Rounded - Bold.otf";
 constexpr const char* kBackButtonImage = "buttons/back_button.png";
 // Height over width of the portrait frame the screens lay out in.
 constexpr float kPortraitAspect = 1.77f;

@@ -16,10 +16,10 @@
 #include "game/hub/Game.h"
 #include "game/screens/CoinsAmmountSprite.h"
 #include "sp/SPButton.h"
+#include "sp/SPFont.h"
 
 namespace {
 
-constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 constexpr int kLabelZOrder = 1;
 constexpr int kLogoZOrder = 2;
 constexpr int kFlyingCoinZOrder = 9999;
@@ -43,13 +43,13 @@ bool HudLayer::init() {
     const float h = getContentSize().height;
     const float cw = getContainer()->getContentSize().width;
 
-    auto score = engine::Label::createWithTTF("100", kFont, 0.15f * h);
+    auto score = engine::Label::createWithTTF("100", kLabelFont, 0.15f * h);
     score->setPosition(0.5f * w, 0.85f * h);
     score->setColor(engine::Color3B::black());
     addChild(score, kLabelZOrder);
     scoreLabel_ = score;
 
-    auto best = engine::Label::createWithTTF("120", kFont, 0.1f * h);
+    auto best = engine::Label::createWithTTF("120", kLabelFont, 0.1f * h);
     best->setPosition(0.5f * w, 0.75f * h);
     best->setColor({255, 249, 89});
     addChild(best, kLabelZOrder);

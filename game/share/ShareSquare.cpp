@@ -7,11 +7,11 @@
 #include "game/screens/CoinsAmmountSprite.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/Shop.h"
+#include "sp/SPFont.h"
 #include "sp/SPLayout.h"
 
 namespace {
 
-constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 constexpr int kBackgroundZOrder = 0;
 constexpr int kCharacterZOrder = 1;
 constexpr int kLabelZOrder = 2;
@@ -56,7 +56,7 @@ void ShareSquare::prepare() {
 engine::Label* ShareSquare::getHashtagLabel() {
     if (!hashtagLabel_) {
         const engine::Size size = getContentSize();
-        auto label = engine::Label::createWithTTF(Game::getShareHashTag(), kFont, 0.075f * size.height,
+        auto label = engine::Label::createWithTTF(Game::getShareHashTag(), kLabelFont, 0.075f * size.height,
                                                   engine::Size::zero(), engine::TextHAlignment::Center);
         label->setColor(engine::Color3B::black());
         label->setPosition(0.5f * size.width, 1.15f * label->getContentSize().height);
@@ -69,7 +69,7 @@ engine::Label* ShareSquare::getHashtagLabel() {
 engine::Label* ShareSquare::getscoreLabel() {
     if (!scoreLabel_) {
         const engine::Size size = getContentSize();
-        auto label = engine::Label::createWithTTF(std::to_string(Game::getScore(DISCIPLINE_MAIN)), kFont,
+        auto label = engine::Label::createWithTTF(std::to_string(Game::getScore(DISCIPLINE_MAIN)), kLabelFont,
                                                   0.3f * size.height, engine::Size::zero(),
                                                   engine::TextHAlignment::Center);
         label->setAnchorPoint({0.5f, 0.5f});
@@ -117,7 +117,7 @@ void ShareSquare::prepareForCoinsTube(std::int64_t views) {
         viewsCounter_ = counter;
     }
 
-    auto hashtag = engine::Label::createWithTTF(Game::getShareHashTag(), kFont, 0.065f * h);
+    auto hashtag = engine::Label::createWithTTF(Game::getShareHashTag(), kLabelFont, 0.065f * h);
     hashtag->setPosition(0.5f * w, 0.06f * h);
     hashtag->setColor({138, 138, 138});
     popup->addChild(hashtag);

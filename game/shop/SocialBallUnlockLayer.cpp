@@ -14,10 +14,10 @@
 #include "engine/scene/Sprite.h"
 #include "platform/Plugins.h"
 #include "sp/SPButton.h"
+#include "sp/SPFont.h"
 #include "sp/SPLayout.h"
 
 namespace {
-constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 constexpr const char* kWindowImage = "social_ball_unlock/window_pop.png";
 constexpr const char* kQuestionImage = "social_ball_unlock/question_ball.png";
 constexpr const char* kGoToFacebookImage = "social_ball_unlock/go_to_FB_button.png";
@@ -105,7 +105,7 @@ bool SocialBallUnlockLayer::init() {
     window->addChild(close);
     closeButton_ = close;
 
-    auto title = engine::Label::createWithTTF(kFirstTitle, kFont, 0.1f * ws.height);
+    auto title = engine::Label::createWithTTF(kFirstTitle, kLabelFont, 0.1f * ws.height);
     if (!title) return false;
     title->setPosition(0.5f * ws.width, 0.14f * ws.height);
     title->setAnchorPoint({0.5f, 0.425f});

@@ -37,11 +37,11 @@
 #include "game/world/Player.h"
 #include "game/world/Shop.h"
 #include "platform/Plugins.h"
+#include "sp/SPFont.h"
 #include "sp/SPUserDefault.h"
 
 namespace {
 
-constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 constexpr const char* kFloorImage = "gameplay/pattern.png";
 constexpr const char* kShadowImage = "gameplay/shadow.png";
 constexpr const char* kTutorialFloorImage = "tutorial/tutorial_floor.png";
@@ -226,8 +226,8 @@ void Gameplay::warmCaches() {
     auto& textures = engine::TextureCache::getInstance();
     for (const char* image : {kTrailImage, kFireTrailImage, kRingImage}) textures.addImage(image);
     const float ch = container->getContentSize().height;
-    engine::Label::createWithTTF("+1", kFont, ch * kPointsFontSize);
-    engine::Label::createWithTTF("+3", kFont, ch * kSpeedPointsFontSize);
+    engine::Label::createWithTTF("+1", kLabelFont, ch * kPointsFontSize);
+    engine::Label::createWithTTF("+3", kLabelFont, ch * kSpeedPointsFontSize);
 }
 
 void Gameplay::placeFloor() {
@@ -615,7 +615,7 @@ void Gameplay::filmCharacter(GameObject& character) {
 void Gameplay::showPoints(GameObject& character, int points) {
     const float ch = container->getContentSize().height;
     auto label = engine::Label::createWithTTF(
-        format("+%i", points), kFont, ch * (speedMode ? kSpeedPointsFontSize : kPointsFontSize),
+        format("+%i", points), kLabelFont, ch * (speedMode ? kSpeedPointsFontSize : kPointsFontSize),
         engine::Size::zero(), engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     if (!label) return;
     label->setColor(engine::Color3B::black());

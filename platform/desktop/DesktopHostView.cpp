@@ -10,17 +10,17 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "platform/desktop/DesktopHost.h"
+#include "sp/SPFont.h"
 
 using namespace engine;
 
 namespace platform {
 namespace {
-constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 // An activity in front of the game is asked before anything of the game.
 constexpr int kGuardPriority = std::numeric_limits<int>::min();
 
 RefPtr<Label> makeLabel(const std::string& text, float size, Color4B color) {
-    auto label = Label::createWithTTF(text, kFont, size);
+    auto label = Label::createWithTTF(text, kLabelFont, size);
     if (label) {
         label->setTextColor(color);
         label->setAnchorPoint({0.5f, 0.5f});

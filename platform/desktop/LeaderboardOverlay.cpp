@@ -5,11 +5,11 @@
 #include "engine/runtime/EventListener.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "sp/SPFont.h"
 
 namespace platform {
 
 namespace {
-constexpr const char* kFont = "fonts/Odin Rounded - Bold.otf";
 constexpr engine::Color4B kSheet{0, 0, 0, 215};
 constexpr int kListenerPriority = -1000;
 }  // namespace
@@ -51,10 +51,10 @@ bool LeaderboardOverlay::initWithBoards(const std::map<std::string, long>& board
     if (!LayerColor::initWithColor(kSheet, size.width, size.height)) return false;
 
     const float unit = size.height * 0.01f;
-    auto title = engine::Label::createWithTTF("LEADERBOARDS", kFont, 5.f * unit);
-    auto lines = engine::Label::createWithTTF(boardText(boards), kFont, 3.f * unit, {0.9f * size.width, 0.f},
-                                              engine::TextHAlignment::Center);
-    auto hint = engine::Label::createWithTTF("tap to close", kFont, 2.5f * unit);
+    auto title = engine::Label::createWithTTF("LEADERBOARDS", kLabelFont, 5.f * unit);
+    auto lines = engine::Label::createWithTTF(boardText(boards), kLabelFont, 3.f * unit,
+                                              {0.9f * size.width, 0.f}, engine::TextHAlignment::Center);
+    auto hint = engine::Label::createWithTTF("tap to close", kLabelFont, 2.5f * unit);
     if (!title || !lines || !hint) return false;
     title->setPosition(0.5f * size.width, 0.7f * size.height);
     lines->setPosition(0.5f * size.width, 0.5f * size.height);
