@@ -1,5 +1,10 @@
 #include "engine/base/Random.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Clock.h"
+
 namespace engine {
 
 Random& Random::shared() {
@@ -20,6 +25,14 @@ float Random::randomReal(float min, float max) {
     float unit = static_cast<float>(engine_() >> 40) / 16777216.f;
     float v = min + (max - min) * unit;
     return v < max ? v : min;
+}
+
+std::minstd_rand0 launchGenerator() {
+    const double now = Clock::shared().now();
+    const auto seconds = static_cast<uint64_t>(std::max(0.0, std::floor(now)));
+    auto seed = static_cast<uint32_t>(seconds % 2147483647u);
+    if (seed == 0) seed = 1;
+    return std::minstd_rand0(seed);
 }
 
 }  // namespace engine

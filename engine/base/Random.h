@@ -32,4 +32,8 @@ inline float randomReal(float min, float max) {
     return Random::shared().randomReal(min, max);
 }
 
+// For orders that must differ from launch to launch, not from frame to frame: a minimal-standard
+// generator seeded with the shared clock's whole seconds (modulo 2147483647, 0 becoming 1).
+std::minstd_rand0 launchGenerator();
+
 }  // namespace engine

@@ -134,15 +134,6 @@ bool isTutorialPattern(int type) {
     return type >= PT_TUTORIAL_1 && type <= PT_TUTORIAL_6;
 }
 
-// The launch-dependent order: a minimal-standard LCG seeded with the clock's whole seconds.
-std::minstd_rand0 launchGenerator() {
-    const double now = engine::Clock::shared().now();
-    auto seconds = static_cast<uint64_t>(std::max(0.0, std::floor(now)));
-    auto seed = static_cast<uint32_t>(seconds % 2147483647u);
-    if (seed == 0) seed = 1;
-    return std::minstd_rand0(seed);
-}
-
 std::string format(const char* pattern, int value) {
     char text[32];
     std::snprintf(text, sizeof text, pattern, value);
@@ -268,7 +259,7 @@ void Gameplay::chooseDifficulty(std::vector<int>& types, float& startOffset) {
 
     types = {PT_0, PT_1, PT_2, PT_3, PT_4};
     {
-        auto generator = launchGenerator();
+        auto generator = engine::launchGenerator();
         std::shuffle(types.begin(), types.end(), generator);
     }
 
@@ -280,7 +271,7 @@ void Gameplay::chooseDifficulty(std::vector<int>& types, float& startOffset) {
     std::vector<int> tutorial{engine::randomInt(PT_TUTORIAL_1, PT_TUTORIAL_2),
                               engine::randomInt(PT_TUTORIAL_3, PT_TUTORIAL_4),
                               engine::randomInt(PT_TUTORIAL_5, PT_TUTORIAL_6)};
-    auto generator = launchGenerator();
+    auto generator = engine::launchGenerator();
     std::shuffle(tutorial.begin(), tutorial.end(), generator);
     std::copy(tutorial.begin(), tutorial.end(), types.begin());
     startOffset = kTutorialOffset;

@@ -13,6 +13,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Sprite.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/Shop.h"
@@ -55,15 +56,6 @@ constexpr float kZoomTime = 2.f;
 constexpr int kOverlayZOrder = 7;
 constexpr uint8_t kOverlayOpacity = 150;
 
-// Differs from launch to launch, not from frame to frame: the clock's whole seconds.
-std::minstd_rand0 launchGenerator() {
-    const double now = engine::Clock::shared().now();
-    const auto seconds = static_cast<uint64_t>(std::max(0.0, std::floor(now)));
-    auto seed = static_cast<uint32_t>(seconds % 2147483647u);
-    if (seed == 0) seed = 1;
-    return std::minstd_rand0(seed);
-}
-
 bool leftOutOfTheFilm(GAME_OBJECT_TYPE type) {
     return type >= GOT_GYM_BOY && type <= GOT_GIRL_GUITAR;
 }
@@ -89,7 +81,7 @@ bool ParallaxBackground::initWithSize(const engine::Size& size, const engine::Ve
          ShopManager::getInstance()->get_items_purchased(GOTC_OFFICE_CHARACTERS, -1)) {
         if (!leftOutOfTheFilm(type)) characters_.push_back(type);
     }
-    auto generator = launchGenerator();
+    auto generator = engine::launchGenerator();
     for (size_t k = 1; k < characters_.size(); ++k) {
         std::swap(characters_[k], characters_[generator() % (k + 1)]);
     }
