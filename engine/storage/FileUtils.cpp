@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -206,6 +207,13 @@ void FileUtils::setWritablePath(const std::string& path) {
 std::string FileUtils::getWritablePath() const {
     if (!writablePathCreated_) writablePathCreated_ = createFolder(writablePath_);
     return writablePath_;
+}
+
+bool FileUtils::appendToFile(const std::string& path, const std::string& data) {
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file) return false;
+    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    return std::fclose(file) == 0 && written;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {

@@ -51,6 +51,9 @@ class FileUtils {
     // for a process that died, which neither logs nor tries again.
     [[nodiscard]] static bool writeFileAtomically(const std::string& path, const std::string& data,
                                                   std::string& error);
+    // Appends `data` to the end of `path` in one write (creating the file), for logs of one line
+    // per event: a crash loses at most the line being written. False when it cannot.
+    [[nodiscard]] static bool appendToFile(const std::string& path, const std::string& data);
     // Deletes the temporary files that interrupted writes of `path` left behind. Only for a
     // caller that is the one writer of that path (another write in flight would lose its file).
     static void removeAtomicWriteLeftovers(const std::string& path);

@@ -40,13 +40,8 @@ void DesktopAnalytics::logEvent(const std::string& category, const std::string& 
 
     // One write per line, so a crash loses at most the line being written.
     std::string line = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
-    std::FILE* file = std::fopen(filePath().c_str(), "ab");
-    if (!file) {
+    if (!engine::FileUtils::appendToFile(filePath(), line))
         engine::log("analytics: cannot append to %s", filePath().c_str());
-        return;
-    }
-    std::fwrite(line.data(), 1, line.size(), file);
-    std::fclose(file);
 }
 
 }  // namespace platform

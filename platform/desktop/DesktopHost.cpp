@@ -156,13 +156,7 @@ void DesktopHost::logLine(const char* key, const std::string& name, const std::v
     w.EndObject();
     std::string line = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
     std::string path = (std::filesystem::path(folder()) / kLogFileName).string();
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) {
-        engine::log("host: cannot append to %s", path.c_str());
-        return;
-    }
-    std::fwrite(line.data(), 1, line.size(), file);
-    std::fclose(file);
+    if (!engine::FileUtils::appendToFile(path, line)) engine::log("host: cannot append to %s", path.c_str());
 }
 
 }  // namespace platform
