@@ -7,6 +7,7 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/storage/UserDefaultFormat.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MemoryFileSystem.h"
 
 namespace {
 
@@ -17,8 +18,10 @@ void readEveryEntry(std::string_view file) {
     if (!entries) return;
     FUZZ_CHECK(UserDefaultFormat::decode(UserDefaultFormat::encode(*entries)) == *entries);
 
+    fuzz::MemoryFileSystem& files = fuzz::memoryScratchFolder();
     const std::string path = fuzz::scratchFolder() + "store";
-    fuzz::writeFile(path, file);
+    files.clear();
+    files.put(path, file);
     engine::UserDefault store(path);
     for (const auto& [key, stored] : *entries) {
         FUZZ_CHECK(store.hasKey(key));

@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
+#include "fuzz/MemoryFileSystem.h"
+
 namespace fuzz {
 
 namespace {
@@ -33,6 +37,19 @@ class ScratchFolder {
 const std::string& scratchFolder() {
     static ScratchFolder folder;
     return folder.path();
+}
+
+MemoryFileSystem& memoryScratchFolder() {
+    // The folder is made on disk first, so anything that looks at it outside the seam finds it.
+    static MemoryFileSystem files(scratchFolder());
+    static const bool writable = [] {
+        engine::FileUtils::getInstance().setWritablePath(scratchFolder());
+        // Writes to memory cost less than a thread per store.
+        engine::UserDefault::setWriterThreadForTesting(false);
+        return true;
+    }();
+    (void)writable;
+    return files;
 }
 
 void writeFile(const std::string& path, std::string_view bytes) {

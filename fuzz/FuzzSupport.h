@@ -10,8 +10,14 @@
 
 namespace fuzz {
 
+class MemoryFileSystem;
+
 // A folder made on first use and removed when the process ends; ends with a separator.
 const std::string& scratchFolder();
+
+// The files of the scratch folder held in memory from the first call on (the game's file calls
+// see them; anything else on disk is real), and the scratch folder as the writable folder.
+MemoryFileSystem& memoryScratchFolder();
 
 void writeFile(const std::string& path, std::string_view bytes);
 

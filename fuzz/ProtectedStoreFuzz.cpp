@@ -8,6 +8,7 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/storage/UserDefaultFormat.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MemoryFileSystem.h"
 #include "sp/SPEncryption.h"
 #include "sp/SPUserDefault.h"
 
@@ -61,8 +62,8 @@ void restart() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::MemoryFileSystem& files = fuzz::memoryScratchFolder();
     const std::string& folder = fuzz::scratchFolder();
-    engine::FileUtils::getInstance().setWritablePath(folder);
 
     UserDefaultFormat::Entries entries;
     const auto pieces = fuzz::split(fuzz::asText(data, size), '\n');
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         entries[SPEncryption::encryptString(kKeys[i])] = storedOf(pieces[i]);
     }
     restart();
-    fuzz::writeFile(folder + "UserDefault.store", UserDefaultFormat::encode(entries));
+    files.clear();
+    files.put(folder + "UserDefault.store", UserDefaultFormat::encode(entries));
 
     auto store = SPUserDefault::getInstance();
     for (size_t i = 0; i < kKeyCount; ++i) {

@@ -1,13 +1,14 @@
 // The shop data file through the shop manager: the input is the JSON inside the enciphered file
 // (or, after a leading '#', the file's letters themselves). Whatever the file held, the free
-// items are owned after the start, and a purchase is seen by the queries at once.
+// items are owned after the start, and a purchase is seen by the queries at once and kept
+// through a restart.
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MemoryFileSystem.h"
 #include "game/shop/ShopManager.h"
 #include "sp/SPEncryption.h"
 #include "sp/SPUserDefault.h"
@@ -30,16 +31,15 @@ bool contains(const std::vector<GAME_OBJECT_TYPE>& items, GAME_OBJECT_TYPE item)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::MemoryFileSystem& files = fuzz::memoryScratchFolder();
     const std::string& folder = fuzz::scratchFolder();
-    engine::FileUtils::getInstance().setWritablePath(folder);
     restart();
-    std::error_code ignored;
-    std::filesystem::remove(folder + "UserDefault.store", ignored);
+    files.clear();
 
     const std::string_view text = fuzz::asText(data, size);
     const bool letters = !text.empty() && text[0] == '#';
-    fuzz::writeFile(folder + "z63y12x87",
-                    letters ? std::string(text.substr(1)) : SPEncryption::encryptString(std::string(text)));
+    files.put(folder + "z63y12x87",
+              letters ? std::string(text.substr(1)) : SPEncryption::encryptString(std::string(text)));
 
     auto shop = ShopManager::getInstance();
     FUZZ_CHECK(shop->is_item_purchased(GOT_CAMERA_CHARACTER_1));
@@ -49,15 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (auto item : shop->get_items_locked(category, -1)) FUZZ_CHECK(!contains(owned, item));
         for (auto item : owned) FUZZ_CHECK(shop->is_item_purchased(item));
     }
-    for (auto item : shop->get_items(GOTC_ALL, -1)) {
+    // Two purchases, picked by the input's length: every save is a whole file, so buying every
+    // item would cost more than the reading this target is for.
+    const auto items = shop->get_items(GOTC_ALL, -1);
+    std::vector<GAME_OBJECT_TYPE> bought;
+    for (size_t k = 0; k < 2 && !items.empty(); ++k) {
+        const GAME_OBJECT_TYPE item = items[(size + 7 * k) % items.size()];
         (void)shop->get_item(item);
-        if (item % 3 == 0) {
-            shop->set_item_purchase(item);
-            shop->set_item_not_new(item);
-            FUZZ_CHECK(shop->is_item_purchased(item));
-            FUZZ_CHECK(!contains(shop->get_items_locked(GOTC_ALL, -1), item));
-        }
+        shop->set_item_purchase(item);
+        shop->set_item_not_new(item);
+        FUZZ_CHECK(shop->is_item_purchased(item));
+        FUZZ_CHECK(!contains(shop->get_items_locked(GOTC_ALL, -1), item));
+        bought.push_back(item);
     }
+    // What was bought is still owned after a restart.
+    restart();
+    shop = ShopManager::getInstance();
+    for (auto item : bought) FUZZ_CHECK(shop->is_item_purchased(item));
     restart();
     return 0;
 }

@@ -1,3 +1,4 @@
 set(FILES
   FuzzSupport.cpp
+  MemoryFileSystem.cpp
 )

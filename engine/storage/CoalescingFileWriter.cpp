@@ -1,19 +1,21 @@
 #include "engine/storage/CoalescingFileWriter.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
 
 CoalescingFileWriter::CoalescingFileWriter(std::string path, Snapshot snapshot,
-                                           std::chrono::milliseconds retryDelay)
-    : path_(std::move(path)),
-      snapshot_(std::move(snapshot)),
-      retryDelay_(retryDelay),
-      thread_([this] { run(); }) {}
+                                           std::chrono::milliseconds retryDelay, Mode mode)
+    : path_(std::move(path)), snapshot_(std::move(snapshot)), retryDelay_(retryDelay) {
+    if (mode == Mode::Thread) thread_ = std::thread([this] { run(); });
+}
 
 CoalescingFileWriter::~CoalescingFileWriter() {
     flush();
+    if (!thread_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -31,6 +33,7 @@ void CoalescingFileWriter::markChanged() {
 }
 
 bool CoalescingFileWriter::flush() {
+    if (!thread_.joinable()) return writeNow();
     std::unique_lock lock(mutex_);
     if (durable_ == changes_) return true;
     const uint64_t target = changes_;
@@ -78,6 +81,19 @@ void CoalescingFileWriter::run() {
         ++attemptsDone_;
         done_.notify_all();
     }
+}
+
+bool CoalescingFileWriter::writeNow() {
+    std::unique_lock lock(mutex_);
+    if (durable_ == changes_) return true;
+    const uint64_t covered = changes_;
+    lock.unlock();
+    std::string error;
+    const bool ok = FileUtils::writeFileAtomically(path_, snapshot_(), error);
+    lock.lock();
+    if (ok) durable_ = std::max(durable_, covered);
+    if (!ok && !error.empty()) log("FileUtils: %s", error.c_str());
+    return ok;
 }
 
 }  // namespace engine

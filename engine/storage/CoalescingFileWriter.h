@@ -23,8 +23,13 @@ class CoalescingFileWriter {
 
     static constexpr std::chrono::milliseconds kDefaultRetryDelay{250};
 
+    // Thread: the writes described above. OnFlush: no thread; changes are written only by
+    // flush() (and the destructor), on the caller's thread, for files that are not on a disk
+    // (the fuzz targets' in-memory files), where a thread per store costs more than the write.
+    enum class Mode { Thread, OnFlush };
+
     CoalescingFileWriter(std::string path, Snapshot snapshot,
-                         std::chrono::milliseconds retryDelay = kDefaultRetryDelay);
+                         std::chrono::milliseconds retryDelay = kDefaultRetryDelay, Mode mode = Mode::Thread);
     // Flushes, then stops the thread (a write still failing then is given up, logged).
     ~CoalescingFileWriter();
     CoalescingFileWriter(const CoalescingFileWriter&) = delete;
@@ -38,6 +43,7 @@ class CoalescingFileWriter {
 
   private:
     void run();
+    bool writeNow();
 
     std::string path_;
     Snapshot snapshot_;

@@ -1,5 +1,6 @@
 #include "engine/storage/FileSystemCalls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -39,6 +40,38 @@ int FileSystemCalls::openFolder(const std::string& path) {
 
 int FileSystemCalls::unlink(const std::string& path) {
     return ::unlink(path.c_str());
+}
+
+int FileSystemCalls::openForReading(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+ssize_t FileSystemCalls::read(int fd, void* buffer, size_t size) {
+    return ::read(fd, buffer, size);
+}
+
+int FileSystemCalls::fstat(int fd, struct stat& status) {
+    return ::fstat(fd, &status);
+}
+
+int FileSystemCalls::stat(const std::string& path, struct stat& status) {
+    return ::stat(path.c_str(), &status);
+}
+
+int FileSystemCalls::link(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str());
+}
+
+int FileSystemCalls::listFolder(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return -1;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return 0;
 }
 
 FileSystemCalls& FileSystemCalls::current() {

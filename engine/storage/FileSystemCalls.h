@@ -1,11 +1,14 @@
 #pragma once
-// The POSIX calls behind an atomic file write, behind one interface so that tests can see the
-// order of the steps (write, sync, rename, folder sync) and make one fail as a full disk would.
-// The game always runs on the real calls.
+// The POSIX calls behind the game's own files (the atomic write, the loads of the stores, the
+// keeping aside of a damaged file and the clean-up of leftovers), behind one interface so that
+// tests can see the order of the steps (write, sync, rename, folder sync), make one fail as a
+// full disk would, or keep the files in memory. The game always runs on the real calls.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +24,16 @@ class FileSystemCalls {
     virtual int rename(const std::string& from, const std::string& to);
     virtual int openFolder(const std::string& path);
     virtual int unlink(const std::string& path);
+
+    // open with O_RDONLY | O_CLOEXEC.
+    virtual int openForReading(const std::string& path);
+    virtual ssize_t read(int fd, void* buffer, size_t size);
+    virtual int fstat(int fd, struct stat& status);
+    // Follows symbolic links, as stat(2) does.
+    virtual int stat(const std::string& path, struct stat& status);
+    virtual int link(const std::string& from, const std::string& to);
+    // The names in `folder` without "." and ".."; -1 with errno set when it cannot be read.
+    virtual int listFolder(const std::string& folder, std::vector<std::string>& names);
 
     // The calls in use: the real ones unless a test installed others.
     static FileSystemCalls& current();

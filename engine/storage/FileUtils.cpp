@@ -42,7 +42,7 @@ std::string absoluteFolder(const std::string& path) {
 
 bool isRegularFile(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return FileSystemCalls::current().stat(path, st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool createFolder(const std::string& path) {
@@ -178,14 +178,15 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 // POSIX calls rather than streams: a stream's read of a folder or a failing disk throws.
 bool FileUtils::readFileContents(const std::string& path, std::string& out) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    FileSystemCalls& sys = FileSystemCalls::current();
+    const int fd = sys.openForReading(path);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = sys.fstat(fd, st) == 0 && S_ISREG(st.st_mode);
     if (ok && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
     char buffer[64 * 1024];
     while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = sys.read(fd, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -194,7 +195,7 @@ bool FileUtils::readFileContents(const std::string& path, std::string& out) {
         }
         out.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
+    sys.close(fd);
     if (!ok) out.clear();
     return ok;
 }
@@ -287,41 +288,41 @@ bool isTemporaryOf(const std::string& name, const std::string& prefix) {
 void FileUtils::removeAtomicWriteLeftovers(const std::string& path) {
     const fs::path target(path);
     const std::string prefix = target.filename().string() + ".tmp-";
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (isTemporaryOf(it->path().filename().string(), prefix)) {
-            std::error_code removeError;
-            fs::remove(it->path(), removeError);
-        }
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    FileSystemCalls& sys = FileSystemCalls::current();
+    std::vector<std::string> names;
+    if (sys.listFolder(folder, names) != 0) return;
+    for (const std::string& name : names) {
+        if (isTemporaryOf(name, prefix)) sys.unlink(folder + "/" + name);
     }
 }
 
 void FileUtils::removeAtomicWriteLeftoversIn(const std::string& folder) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    FileSystemCalls& sys = FileSystemCalls::current();
+    std::vector<std::string> names;
+    if (sys.listFolder(folder, names) != 0) return;
+    const std::string inside = withSlash(folder);
+    for (const std::string& name : names) {
         const size_t mark = name.rfind(".tmp-");
         if (mark == std::string::npos || mark == 0) continue;
         if (!isTemporaryOf(name, name.substr(0, mark + 5))) continue;
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
-        std::error_code removeError;
-        fs::remove(it->path(), removeError);
+        if (!isRegularFile(inside + name)) continue;
+        sys.unlink(inside + name);
     }
 }
 
 std::string FileUtils::setAsideDamaged(const std::string& path, int& error) {
+    FileSystemCalls& sys = FileSystemCalls::current();
     for (int n = 1; n < 10000; ++n) {
         std::string aside = path + ".damaged-" + std::to_string(n);
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            ::unlink(path.c_str());
+        if (sys.link(path, aside) == 0) {
+            sys.unlink(path);
             return aside;
         }
         if (errno == EEXIST) continue;
-        std::error_code ec;
-        if (fs::exists(aside, ec)) continue;
-        if (std::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        struct stat st {};
+        if (sys.stat(aside, st) == 0) continue;
+        if (sys.rename(path, aside) == 0) return aside;
         error = errno;
         return {};
     }

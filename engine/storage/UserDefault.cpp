@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/CoalescingFileWriter.h"
+#include "engine/storage/FileSystemCalls.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefaultFormat.h"
 
@@ -48,16 +50,24 @@ int clampToInt(double d) {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> gWriterThread{true};
+}  // namespace
+
 struct UserDefault::Impl {
     explicit Impl(std::string path)
         : filePath(std::move(path)),
           entries(load(filePath)),
-          writer(filePath, [this] { return snapshot(); }) {}
+          writer(
+              filePath, [this] { return snapshot(); }, CoalescingFileWriter::kDefaultRetryDelay,
+              gWriterThread.load() ? CoalescingFileWriter::Mode::Thread
+                                   : CoalescingFileWriter::Mode::OnFlush) {}
 
     static Entries load(const std::string& path) {
         FileUtils::removeAtomicWriteLeftovers(path);
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec) && !ec) return {};
+        struct stat status {};
+        if (FileSystemCalls::current().stat(path, status) != 0 && (errno == ENOENT || errno == ENOTDIR))
+            return {};
         const char* problem = "unreadable";
         std::string data;
         if (FileUtils::readFileContents(path, data)) {
@@ -135,6 +145,10 @@ void UserDefault::destroyInstance() {
         old = std::move(instanceSlot());
     }
     // The destructor flushes; done outside the lock so a slow disk holds up nobody else.
+}
+
+void UserDefault::setWriterThreadForTesting(bool enabled) {
+    gWriterThread.store(enabled);
 }
 
 UserDefault::UserDefault(std::string filePath) : impl_(std::make_unique<Impl>(std::move(filePath))) {}

@@ -18,6 +18,9 @@ class UserDefault {
 
     // Opens a store on a given file (the shared one uses the writable folder).
     explicit UserDefault(std::string filePath);
+    // For the fuzz targets, whose files are in memory: stores opened after setting it false
+    // write only when flushed (or destroyed), on the caller's thread, with no writer thread.
+    static void setWriterThreadForTesting(bool enabled);
     ~UserDefault();
     UserDefault(const UserDefault&) = delete;
     UserDefault& operator=(const UserDefault&) = delete;

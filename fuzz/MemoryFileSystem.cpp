@@ -1,0 +1,259 @@
+#include "fuzz/MemoryFileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace fuzz {
+
+MemoryFileSystem::MemoryFileSystem(std::string root) : root_(std::move(root)) {
+    installForTesting(this);
+}
+
+MemoryFileSystem::~MemoryFileSystem() {
+    installForTesting(nullptr);
+}
+
+bool MemoryFileSystem::mine(const std::string& path) const {
+    return path.compare(0, root_.size(), root_) == 0 || path + "/" == root_;
+}
+
+bool MemoryFileSystem::isFolder(const std::string& path) const {
+    if (path + "/" == root_ || path == root_) return true;
+    const std::string inside = path.back() == '/' ? path : path + "/";
+    auto it = files_.lower_bound(inside);
+    return it != files_.end() && it->first.compare(0, inside.size(), inside) == 0;
+}
+
+void MemoryFileSystem::put(const std::string& path, std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    files_[path].assign(bytes);
+}
+
+std::optional<std::string> MemoryFileSystem::get(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+}
+
+void MemoryFileSystem::remove(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    files_.erase(path);
+}
+
+void MemoryFileSystem::clear() {
+    std::lock_guard lock(mutex_);
+    files_.clear();
+    open_.clear();
+}
+
+int MemoryFileSystem::makeTemporary(std::string& pathTemplate) {
+    if (!mine(pathTemplate)) return FileSystemCalls::makeTemporary(pathTemplate);
+    std::lock_guard lock(mutex_);
+    if (pathTemplate.size() < 6 || pathTemplate.compare(pathTemplate.size() - 6, 6, "XXXXXX") != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    const size_t tail = pathTemplate.size() - 6;
+    std::string name;
+    do {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "%06lu", nextTemporary_++ % 1000000);
+        name = pathTemplate.substr(0, tail) + suffix;
+    } while (files_.count(name));
+    pathTemplate = name;
+    files_[name].clear();
+    const int fd = nextDescriptor_++;
+    open_[fd] = Open{name, 0, false};
+    return fd;
+}
+
+ssize_t MemoryFileSystem::write(int fd, const void* data, size_t size) {
+    if (!mine(fd)) return FileSystemCalls::write(fd, data, size);
+    std::lock_guard lock(mutex_);
+    auto it = open_.find(fd);
+    if (it == open_.end() || it->second.folder) {
+        errno = EBADF;
+        return -1;
+    }
+    // A file removed while open keeps its bytes nowhere, as an unlinked file would.
+    files_[it->second.path].append(static_cast<const char*>(data), size);
+    return static_cast<ssize_t>(size);
+}
+
+int MemoryFileSystem::fsync(int fd) {
+    if (!mine(fd)) return FileSystemCalls::fsync(fd);
+    std::lock_guard lock(mutex_);
+    if (!open_.count(fd)) {
+        errno = EBADF;
+        return -1;
+    }
+    return 0;
+}
+
+int MemoryFileSystem::close(int fd) {
+    if (!mine(fd)) return FileSystemCalls::close(fd);
+    std::lock_guard lock(mutex_);
+    if (open_.erase(fd) == 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return 0;
+}
+
+int MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+    if (!mine(from) && !mine(to)) return FileSystemCalls::rename(from, to);
+    std::lock_guard lock(mutex_);
+    if (!mine(from) || !mine(to)) {
+        errno = EXDEV;
+        return -1;
+    }
+    auto it = files_.find(from);
+    if (it == files_.end()) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (from == to) return 0;
+    if (isFolder(to)) {
+        errno = EISDIR;
+        return -1;
+    }
+    std::string bytes = std::move(it->second);
+    files_.erase(it);
+    files_[to] = std::move(bytes);
+    return 0;
+}
+
+int MemoryFileSystem::openFolder(const std::string& path) {
+    if (!mine(path)) return FileSystemCalls::openFolder(path);
+    std::lock_guard lock(mutex_);
+    if (files_.count(path)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    // The root and every folder above a file exist; so does any folder the caller names, as
+    // the writable folder does once it was made.
+    const int fd = nextDescriptor_++;
+    open_[fd] = Open{{}, 0, true};
+    return fd;
+}
+
+int MemoryFileSystem::unlink(const std::string& path) {
+    if (!mine(path)) return FileSystemCalls::unlink(path);
+    std::lock_guard lock(mutex_);
+    if (files_.erase(path) == 0) {
+        errno = isFolder(path) ? EISDIR : ENOENT;
+        return -1;
+    }
+    return 0;
+}
+
+int MemoryFileSystem::openForReading(const std::string& path) {
+    if (!mine(path)) return FileSystemCalls::openForReading(path);
+    std::lock_guard lock(mutex_);
+    const bool folder = isFolder(path);
+    if (!folder && !files_.count(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int fd = nextDescriptor_++;
+    open_[fd] = Open{folder ? std::string() : path, 0, folder};
+    return fd;
+}
+
+ssize_t MemoryFileSystem::read(int fd, void* buffer, size_t size) {
+    if (!mine(fd)) return FileSystemCalls::read(fd, buffer, size);
+    std::lock_guard lock(mutex_);
+    auto it = open_.find(fd);
+    if (it == open_.end()) {
+        errno = EBADF;
+        return -1;
+    }
+    if (it->second.folder) {
+        errno = EISDIR;
+        return -1;
+    }
+    auto file = files_.find(it->second.path);
+    if (file == files_.end() || it->second.offset >= file->second.size()) return 0;
+    const size_t n = std::min(size, file->second.size() - it->second.offset);
+    std::memcpy(buffer, file->second.data() + it->second.offset, n);
+    it->second.offset += n;
+    return static_cast<ssize_t>(n);
+}
+
+namespace {
+void describe(struct stat& status, bool folder, size_t size) {
+    status = {};
+    status.st_mode = folder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
+    status.st_size = static_cast<off_t>(size);
+    status.st_nlink = 1;
+}
+}  // namespace
+
+int MemoryFileSystem::fstat(int fd, struct stat& status) {
+    if (!mine(fd)) return FileSystemCalls::fstat(fd, status);
+    std::lock_guard lock(mutex_);
+    auto it = open_.find(fd);
+    if (it == open_.end()) {
+        errno = EBADF;
+        return -1;
+    }
+    auto file = files_.find(it->second.path);
+    describe(status, it->second.folder, file == files_.end() ? 0 : file->second.size());
+    return 0;
+}
+
+int MemoryFileSystem::stat(const std::string& path, struct stat& status) {
+    if (!mine(path)) return FileSystemCalls::stat(path, status);
+    std::lock_guard lock(mutex_);
+    if (auto file = files_.find(path); file != files_.end()) {
+        describe(status, false, file->second.size());
+        return 0;
+    }
+    if (isFolder(path)) {
+        describe(status, true, 0);
+        return 0;
+    }
+    errno = ENOENT;
+    return -1;
+}
+
+int MemoryFileSystem::link(const std::string& from, const std::string& to) {
+    if (!mine(from) && !mine(to)) return FileSystemCalls::link(from, to);
+    std::lock_guard lock(mutex_);
+    if (!mine(from) || !mine(to)) {
+        errno = EXDEV;
+        return -1;
+    }
+    auto it = files_.find(from);
+    if (it == files_.end()) {
+        errno = isFolder(from) ? EPERM : ENOENT;
+        return -1;
+    }
+    if (files_.count(to) || isFolder(to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    // A copy, not a shared file: the only link the game makes is followed by the unlink of
+    // the old name.
+    files_[to] = it->second;
+    return 0;
+}
+
+int MemoryFileSystem::listFolder(const std::string& folder, std::vector<std::string>& names) {
+    if (!mine(folder)) return FileSystemCalls::listFolder(folder, names);
+    std::lock_guard lock(mutex_);
+    names.clear();
+    const std::string inside = folder.back() == '/' ? folder : folder + "/";
+    for (auto it = files_.lower_bound(inside); it != files_.end(); ++it) {
+        if (it->first.compare(0, inside.size(), inside) != 0) break;
+        const std::string rest = it->first.substr(inside.size());
+        const std::string name = rest.substr(0, rest.find('/'));
+        if (names.empty() || names.back() != name) names.push_back(name);
+    }
+    return 0;
+}
+
+}  // namespace fuzz

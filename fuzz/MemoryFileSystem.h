@@ -1,0 +1,69 @@
+#pragma once
+// The game's file calls (engine::FileSystemCalls) on files held in memory, for the fuzz targets:
+// every path under `root` is a file in a map (folders are implied by the files in them), every
+// other path goes to the real calls, so the content pack still reads from disk. The stores go
+// through their real code: the atomic write, the load, the keeping aside of a damaged file;
+// only the disk is gone. Installed while it lives. Safe to call from the stores' writer threads.
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/storage/FileSystemCalls.h"
+
+namespace fuzz {
+
+class MemoryFileSystem : public engine::FileSystemCalls {
+  public:
+    // `root` names a folder and ends with a separator.
+    explicit MemoryFileSystem(std::string root);
+    ~MemoryFileSystem() override;
+    MemoryFileSystem(const MemoryFileSystem&) = delete;
+    MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
+
+    // Direct access for the targets: put a file as a user would find it, read what was written.
+    void put(const std::string& path, std::string_view bytes);
+    std::optional<std::string> get(const std::string& path) const;
+    void remove(const std::string& path);
+    // Forgets every file (open descriptors included).
+    void clear();
+
+    int makeTemporary(std::string& pathTemplate) override;
+    ssize_t write(int fd, const void* data, size_t size) override;
+    int fsync(int fd) override;
+    int close(int fd) override;
+    int rename(const std::string& from, const std::string& to) override;
+    int openFolder(const std::string& path) override;
+    int unlink(const std::string& path) override;
+    int openForReading(const std::string& path) override;
+    ssize_t read(int fd, void* buffer, size_t size) override;
+    int fstat(int fd, struct stat& status) override;
+    int stat(const std::string& path, struct stat& status) override;
+    int link(const std::string& from, const std::string& to) override;
+    int listFolder(const std::string& folder, std::vector<std::string>& names) override;
+
+  private:
+    // Descriptors from here up are ours; the real ones stay far below.
+    static constexpr int kFirstDescriptor = 1 << 24;
+
+    struct Open {
+        std::string path;  // empty for a folder
+        size_t offset = 0;
+        bool folder = false;
+    };
+
+    bool mine(const std::string& path) const;
+    static bool mine(int fd) { return fd >= kFirstDescriptor; }
+    bool isFolder(const std::string& path) const;  // lock held
+
+    const std::string root_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> files_;
+    std::map<int, Open> open_;
+    int nextDescriptor_ = kFirstDescriptor;
+    unsigned long nextTemporary_ = 0;
+};
+
+}  // namespace fuzz
