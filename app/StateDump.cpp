@@ -107,13 +107,13 @@ const GiftButton* findGiftButton(const engine::Node& node) {
 void writeGiftState(Writer& w) {
     auto world = SPWorldTime::getInstance();
     w.Key("world_time");
-    w.Int(world->get_time());
+    w.Int64(world->get_time());
     w.Key("world_synced");
     w.Bool(world->getDidSyncAfterBackground());
     w.Key("gifts_count");
     w.Int(Gift::get_gifts_collected_count());
     w.Key("gift_time_left");
-    w.Int(Gift::get_time_left());
+    w.Int64(Gift::get_time_left());
     // The button's display state; -1 when no gift button is on screen.
     const GiftButton* button = nullptr;
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())

@@ -1,12 +1,12 @@
 // The JSON file model over whatever its file holds, plain and enciphered: it must come up as
-// an object, and what it saves must read back as the same document.
+// an object, and what it saves must read back as the same document, every number to the bit.
 
 #include <cmath>
-#include <limits>
 #include <string_view>
 
 #include "engine/storage/FileUtils.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MemoryFileSystem.h"
 #include "sp/SPEncryption.h"
 #include "sp/SPFileModel.h"
 
@@ -20,15 +20,14 @@ class Model : public SPFileModel {
     const rapidjson::Value& document() const { return document_; }
 };
 
-// Same shape, names, strings and integers; doubles within a few units in the last place. The
-// library's quick number parse may land a unit off, so a reloaded double can differ that much.
-// Members are compared in order: the value comparison of rapidjson looks them up by name and so
-// calls two copies of a document with duplicate members different.
+// Same shape, names, strings and numbers, doubles to the bit (the file model reads every number
+// exactly). Members are compared in order: the value comparison of rapidjson looks them up by
+// name and so calls two copies of a document with duplicate members different.
 bool alike(const rapidjson::Value& a, const rapidjson::Value& b) {
     if (a.IsDouble() || b.IsDouble()) {
-        if (!a.IsNumber() || !b.IsNumber()) return false;
+        if (!a.IsDouble() || !b.IsDouble()) return false;
         const double x = a.GetDouble(), y = b.GetDouble();
-        return x == y || std::fabs(x - y) <= 8 * std::numeric_limits<double>::epsilon() * std::fabs(x);
+        return x == y && std::signbit(x) == std::signbit(y);
     }
     if (a.GetType() != b.GetType()) return false;
     if (a.IsNumber()) return a == b;
@@ -65,17 +64,18 @@ void loadSaveReload(const std::string& name, bool enciphered) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::MemoryFileSystem& files = fuzz::memoryScratchFolder();
     const std::string& folder = fuzz::scratchFolder();
-    engine::FileUtils::getInstance().setWritablePath(folder);
     const std::string_view text = fuzz::asText(data, size);
+    files.clear();
 
-    fuzz::writeFile(folder + "plain.json", text);
+    files.put(folder + "plain.json", text);
     loadSaveReload("plain.json", false);
 
     // The input as the letters of an enciphered file, and as the JSON inside one.
-    fuzz::writeFile(folder + "letters.json", text);
+    files.put(folder + "letters.json", text);
     loadSaveReload("letters.json", true);
-    fuzz::writeFile(folder + "inside.json", SPEncryption::encryptString(std::string(text)));
+    files.put(folder + "inside.json", SPEncryption::encryptString(std::string(text)));
     loadSaveReload("inside.json", true);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -77,27 +76,67 @@ std::string toNumericText(const std::string& value) {
     return text;
 }
 
-std::optional<int> toUtcSeconds(const std::string& numericText, std::tm* out) {
+namespace {
+
+// Days from 1 Jan 1970 to the given day of the proleptic Gregorian calendar, and back, in 64
+// bits (the C library's timegm and gmtime_r stop at 2038 where time_t has 32 bits).
+int64_t daysFromCivil(int64_t year, int64_t month, int64_t day) {
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void civilFromDays(int64_t days, int64_t& year, int& month, int& day) {
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t shifted = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+    year = yearOfEra + era * 400 + (month <= 2);
+}
+
+int daysInMonth(int64_t year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+int64_t floorDivide(int64_t a, int64_t b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+}  // namespace
+
+std::optional<int64_t> toUtcSeconds(const std::string& numericText, std::tm* out) {
     std::tm calendar{};
     const char* end = strptime(numericText.c_str(), "%d %m %Y %H:%M:%S", &calendar);
     if (!end) return std::nullopt;
     while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
     if (*end) return std::nullopt;
-    std::tm wanted = calendar;
-    if (out) *out = wanted;
-    // UTC: the header is GMT, and the device's zone must not move the world clock.
-    const time_t seconds = timegm(&calendar);
-    // timegm folds a 31 February into March; a date that moved did not exist.
-    if (calendar.tm_mday != wanted.tm_mday || calendar.tm_mon != wanted.tm_mon ||
-        calendar.tm_year != wanted.tm_year || calendar.tm_hour != wanted.tm_hour ||
-        calendar.tm_min != wanted.tm_min || calendar.tm_sec != wanted.tm_sec)
+    if (out) *out = calendar;
+    // UTC: the header is GMT, and the device's zone must not move the world clock. A day that
+    // does not exist (31 February) or a leap second is no moment, as a server never sends one.
+    const int64_t year = int64_t{calendar.tm_year} + 1900;
+    const int month = calendar.tm_mon + 1;
+    if (year < 1970 || year > 2999 || month < 1 || month > 12) return std::nullopt;
+    if (calendar.tm_mday < 1 || calendar.tm_mday > daysInMonth(year, month)) return std::nullopt;
+    if (calendar.tm_hour < 0 || calendar.tm_hour > 23 || calendar.tm_min < 0 || calendar.tm_min > 59 ||
+        calendar.tm_sec < 0 || calendar.tm_sec > 59)
         return std::nullopt;
+    const int64_t seconds = daysFromCivil(year, month, calendar.tm_mday) * 86400 +
+                            int64_t{calendar.tm_hour} * 3600 + calendar.tm_min * 60 + calendar.tm_sec;
     // 0 means "no world time" to the clock, so it cannot be an answer either.
-    if (seconds <= 0 || seconds > INT_MAX) return std::nullopt;
-    return static_cast<int>(seconds);
+    if (seconds < kEarliestSeconds || seconds > kLatestSeconds) return std::nullopt;
+    return seconds;
 }
 
-std::optional<int> readTime(const std::string& headerText, std::tm* calendar) {
+std::optional<int64_t> readTime(const std::string& headerText, std::tm* calendar) {
     const std::string value = findValue(headerText);
     if (value.empty()) return std::nullopt;
     const std::string text = toNumericText(value);
@@ -105,17 +144,20 @@ std::optional<int> readTime(const std::string& headerText, std::tm* calendar) {
     return toUtcSeconds(text, calendar);
 }
 
-std::string format(long long seconds) {
-    const time_t t = static_cast<time_t>(seconds);
-    std::tm calendar{};
-    gmtime_r(&t, &calendar);
+std::string format(int64_t seconds) {
+    const int64_t days = floorDivide(seconds, 86400);
+    const int64_t inDay = seconds - days * 86400;
+    int64_t year = 0;
+    int month = 1, day = 1;
+    civilFromDays(days, year, month, day);
+    const int64_t weekday = ((days % 7) + 7 + 4) % 7;  // 1 Jan 1970 was a Thursday
     static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char text[64];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[calendar.tm_wday],
-                  calendar.tm_mday, kMonthNames[calendar.tm_mon], calendar.tm_year + 1900, calendar.tm_hour,
-                  calendar.tm_min, calendar.tm_sec);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04lld %02d:%02d:%02d GMT", kDays[weekday], day,
+                  kMonthNames[month - 1], static_cast<long long>(year), static_cast<int>(inDay / 3600),
+                  static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
     return text;
 }
 

@@ -1,7 +1,19 @@
 #include "sp/SPFileModel.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
+
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -28,6 +40,79 @@ bool serialise(const rapidjson::Value& value, bool asciiOnly, std::string& out) 
     }
     if (ok) out.assign(buffer.GetString(), buffer.GetSize());
     return ok;
+}
+
+// Builds the document as the library's own parse would, but reads every number from its text
+// with the C library (correctly rounded): the library's quick number parse can land a unit off,
+// and its full-precision parse misreads a zero with an exponent ("0e-51" gives 2.9e-70) and a
+// number just past the double range ("1541e308" gives an infinity no save can write). A number
+// beyond the double range makes the file unusable, as the library's own "number too big" does.
+class ExactNumbers {
+  public:
+    explicit ExactNumbers(rapidjson::Document& document) : document_(document) {}
+
+    bool Null() { return document_.Null(); }
+    bool Bool(bool b) { return document_.Bool(b); }
+    bool Int(int i) { return document_.Int(i); }
+    bool Uint(unsigned u) { return document_.Uint(u); }
+    bool Int64(int64_t i) { return document_.Int64(i); }
+    bool Uint64(uint64_t u) { return document_.Uint64(u); }
+    bool Double(double d) { return document_.Double(d); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return document_.String(text, length, copy);
+    }
+    bool StartObject() { return document_.StartObject(); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+        return document_.Key(text, length, copy);
+    }
+    bool EndObject(rapidjson::SizeType members) { return document_.EndObject(members); }
+    bool StartArray() { return document_.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return document_.EndArray(elements); }
+
+    // The reader has checked the grammar; only the value is left to read.
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const char* end = text + length;
+        const bool whole =
+            std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
+        if (whole) {
+            // The smallest type that holds it, as the library picks: int, unsigned, 64 bits.
+            int64_t i = 0;
+            if (auto [p, ec] = std::from_chars(text, end, i); ec == std::errc() && p == end) {
+                if (i >= INT_MIN && i <= INT_MAX) return Int(static_cast<int>(i));
+                if (i >= 0 && i <= static_cast<int64_t>(UINT_MAX)) return Uint(static_cast<unsigned>(i));
+                return Int64(i);
+            }
+            uint64_t u = 0;
+            if (auto [p, ec] = std::from_chars(text, end, u); ec == std::errc() && p == end) return Uint64(u);
+        }
+        const std::string copy(text, length);  // strtod needs the terminator
+        errno = 0;
+        const double d = std::strtod(copy.c_str(), nullptr);
+        if (errno == ERANGE && std::isinf(d)) return false;
+        return Double(d);
+    }
+
+  private:
+    rapidjson::Document& document_;
+};
+
+// Iterative parsing: same grammar as the default, but deep nesting in a damaged file cannot
+// exhaust the stack. False (the document unchanged) when the text is not one JSON value.
+bool parseExactly(rapidjson::Document& document, const std::string& text) {
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    rapidjson::Reader reader;
+    auto generate = [&](rapidjson::Document& handler) {
+        // Bytes, not a C string: a NUL inside the file is an error, not its end.
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+        ExactNumbers exact(handler);
+        return !reader.Parse<kFlags>(stream, exact).IsError();
+    };
+    rapidjson::Document parsed;
+    parsed.Populate(generate);
+    if (reader.HasParseError()) return false;
+    document.Swap(parsed);
+    return true;
 }
 
 }  // namespace
@@ -82,10 +167,7 @@ void SPFileModel::preload() {
     const bool read = engine::FileUtils::readFileContents(path, text);
     if (enciphered_) text = SPEncryption::decryptString(text);
 
-    // Iterative parsing: same grammar as the default, but deep nesting in a damaged file cannot
-    // exhaust the stack.
-    document_.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (document_.HasParseError() || !document_.IsObject()) {
+    if (!parseExactly(document_, text) || !document_.IsObject()) {
         engine::log("invalida data");
         document_.SetObject();
         // Only a file that exists can be lost; a missing one was never written.

@@ -1,10 +1,11 @@
 #include "sp/SPTimers.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cinttypes>
 #include <cstdio>
 
-#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "sp/SPDateHeader.h"
 #include "sp/SPUserDefault.h"
 #include "sp/SPWorldTime.h"
 
@@ -25,60 +26,72 @@ bool SPTimers::is_timer_world(const std::string& name) const {
     return std::find(worldTimers_.begin(), worldTimers_.end(), name) != worldTimers_.end();
 }
 
-int SPTimers::getTime(const std::string& name) const {
+int64_t SPTimers::getTime(const std::string& name) const {
     if (!name.empty() && is_timer_world(name)) return getWorldTime();
-    return static_cast<int>(engine::Clock::shared().now());
+    return SPWorldTime::deviceSeconds();
 }
 
-int SPTimers::getWorldTime() const {
+int64_t SPTimers::getWorldTime() const {
     return SPWorldTime::getInstance()->get_time();
 }
 
 void SPTimers::start(const std::string& name) {
-    SPUserDefault::getInstance()->setIntegerForKey(name.c_str(), getTime(name));
+    SPUserDefault::getInstance()->setInteger64ForKey(name.c_str(), getTime(name));
 }
 
 void SPTimers::stop(const std::string& name) {
-    SPUserDefault::getInstance()->setIntegerForKey(name.c_str(), 0);
+    SPUserDefault::getInstance()->setInteger64ForKey(name.c_str(), 0);
 }
 
-int SPTimers::getTimeStart(const std::string& name) const {
-    return SPUserDefault::getInstance()->getIntegerForKey(name.c_str(), 0);
+int64_t SPTimers::getTimeStart(const std::string& name) {
+    const int64_t stored = SPUserDefault::getInstance()->getInteger64ForKey(name.c_str(), 0);
+    if (stored == 0 || (stored >= SPDateHeader::kEarliestSeconds && stored <= SPDateHeader::kLatestSeconds))
+        return stored;
+    // Out of range: damaged, or an older build's device time past 2038 wrapped into a negative
+    // int. Counting from it would make the wait endless or over at once; it starts again.
+    const int64_t now = getTime(name);
+    if (now < SPDateHeader::kEarliestSeconds || now > SPDateHeader::kLatestSeconds) return 0;
+    if (restartedTimers_.insert(name).second)
+        engine::log("SPTimers: timer %s held %lld, no time; started again", name.c_str(),
+                    static_cast<long long>(stored));
+    SPUserDefault::getInstance()->setInteger64ForKey(name.c_str(), now);
+    return now;
 }
 
-bool SPTimers::timerExist(const std::string& name) const {
+bool SPTimers::timerExist(const std::string& name) {
     return getTimeStart(name) != 0;
 }
 
-int SPTimers::getTimeLeft(const std::string& name, int duration) const {
-    const int start = getTimeStart(name);
+int64_t SPTimers::getTimeLeft(const std::string& name, int duration) {
+    const int64_t start = getTimeStart(name);
     if (start == 0) return 0;
-    return duration + start - getTime(name);
+    return int64_t{duration} + start - getTime(name);
 }
 
-std::string SPTimers::getTimeLeft(const std::string& name, int duration, time_format format) const {
+std::string SPTimers::getTimeLeft(const std::string& name, int duration, time_format format) {
     return getTimeString(getTimeLeft(name, duration), format);
 }
 
-std::string SPTimers::getTimeString(long x, int format) {
+std::string SPTimers::getTimeString(int64_t x, int format) {
     // Minutes come from floor division but keep C's remainder sign, as do the seconds, so an
     // overdue timer shows negative fields rather than wrapping round.
-    const long minutes = static_cast<long>(std::floor(static_cast<double>(x) / 60.0)) % 60;
-    const long seconds = x % 60;
-    char text[64];
+    const int64_t minutes = (x / 60 - (x % 60 != 0 && x < 0)) % 60;
+    const int64_t seconds = x % 60;
+    char text[96];
     switch (format) {
         case TF_HH_MM_SS:
-            std::snprintf(text, sizeof text, "%02li:%02li:%02li", x / 3600, minutes, seconds);
+            std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64, x / 3600, minutes,
+                          seconds);
             break;
         case TF_MM_SS:
-            std::snprintf(text, sizeof text, "%02li:%02li", minutes, seconds);
+            std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64, minutes, seconds);
             break;
         case TF_MM_SS_XX:
-            std::snprintf(text, sizeof text, "%02li:%02li:%02li", minutes, seconds,
+            std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64, minutes, seconds,
                           (x - seconds - 60 * minutes) * 100);
             break;
         case TF_SS:
-            std::snprintf(text, sizeof text, "%02li", seconds);
+            std::snprintf(text, sizeof text, "%02" PRId64, seconds);
             break;
         default:
             return {};

@@ -18,7 +18,7 @@ std::string keyText(const char* key) {
 std::string boolText(bool value) {
     return value ? "1" : "0";
 }
-std::string integerText(int value) {
+std::string integerText(int64_t value) {
     return std::to_string(value);
 }
 
@@ -32,10 +32,16 @@ std::string floatText(float value) {
 // atoi's reading (leading blanks, sign, digits, 0 when none), but clamped instead of undefined
 // when a damaged entry holds a number out of range.
 int parseInteger(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
+}
+
+// The same reading in 64 bits; strtoll clamps a number out of range.
+int64_t parseInteger64(const std::string& text) {
+    static_assert(sizeof(long long) == sizeof(int64_t));
+    return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 
 // strtod narrowed to float; a value beyond the float range becomes an infinity rather than an
@@ -89,6 +95,9 @@ void SPUserDefault::setFloatForKey(const char* key, float value) {
 void SPUserDefault::setStringForKey(const char* key, std::string value) {
     writeText(key, value);
 }
+void SPUserDefault::setInteger64ForKey(const char* key, int64_t value) {
+    writeText(key, integerText(value));
+}
 
 bool SPUserDefault::getBoolForKey(const char* key, bool defaultValue, ReadCallback callback) {
     const std::string text = readText(key, boolText(defaultValue), callback);
@@ -106,6 +115,15 @@ int SPUserDefault::getIntegerForKey(const char* key, int defaultValue, ReadCallb
         return defaultValue;
     }
     return parseInteger(text);
+}
+
+int64_t SPUserDefault::getInteger64ForKey(const char* key, int64_t defaultValue, ReadCallback callback) {
+    const std::string text = readText(key, integerText(defaultValue), callback);
+    if (text.empty()) {
+        setInteger64ForKey(key, defaultValue);
+        return defaultValue;
+    }
+    return parseInteger64(text);
 }
 
 float SPUserDefault::getFloatForKey(const char* key, float defaultValue, ReadCallback callback) {

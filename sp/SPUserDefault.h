@@ -3,6 +3,7 @@
 // reaches the engine's key-value store, which therefore holds only letter texts.
 // Nothing is cached; every read goes to the engine store. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,11 +23,16 @@ class SPUserDefault {
     void setIntegerForKey(const char* key, int value);
     void setFloatForKey(const char* key, float value);
     void setStringForKey(const char* key, std::string value);
+    // Whole numbers in 64 bits (times in seconds), stored as the same decimal text as
+    // setIntegerForKey: each reads what the other wrote.
+    void setInteger64ForKey(const char* key, int64_t value);
 
     bool getBoolForKey(const char* key, bool defaultValue, ReadCallback callback = {});
     int getIntegerForKey(const char* key, int defaultValue, ReadCallback callback = {});
     float getFloatForKey(const char* key, float defaultValue, ReadCallback callback = {});
     std::string getStringForKey(const char* key, std::string defaultValue, ReadCallback callback = {});
+    // Clamped to the 64-bit range when the text holds more.
+    int64_t getInteger64ForKey(const char* key, int64_t defaultValue, ReadCallback callback = {});
 
     void removeValue(const char* key);
 

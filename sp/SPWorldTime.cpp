@@ -1,9 +1,11 @@
 #include "sp/SPWorldTime.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Clock.h"
 #include "engine/runtime/Director.h"
+#include "sp/SPDateHeader.h"
 #include "sp/SPUserDefault.h"
 #include "sp/SPWorldTimeRequest.h"
 
@@ -15,10 +17,15 @@ engine::Scheduler& scheduler() {
     return engine::Director::getInstance()->getScheduler();
 }
 
-int deviceSeconds() {
-    return static_cast<int>(engine::Clock::shared().now());
-}
 }  // namespace
+
+int64_t SPWorldTime::deviceSeconds() {
+    // 2^62: far past any clock, and sums or differences of two such values cannot overflow.
+    constexpr double kLimit = 4611686018427387904.0;
+    const double now = std::floor(engine::Clock::shared().now());
+    if (std::isnan(now)) return 0;
+    return static_cast<int64_t>(std::clamp(now, -kLimit, kLimit));
+}
 
 std::shared_ptr<SPWorldTime> SPWorldTime::getInstance() {
     // The shared handle holds the object's one reference.
@@ -61,13 +68,18 @@ bool SPWorldTime::isSyncScheduled() const {
 
 void SPWorldTime::init() {
     auto store = SPUserDefault::getInstance();
-    const int leftLocal = store->getIntegerForKey(kLocalLeftAppKey, 0);
-    const int leftWorld = store->getIntegerForKey(kWorldLeftAppKey, 0);
-    const int now = deviceSeconds();
+    // Both were written as decimal text, by older builds in 32 bits: those read the same here.
+    const int64_t leftLocal = store->getInteger64ForKey(kLocalLeftAppKey, 0);
+    const int64_t leftWorld = store->getInteger64ForKey(kWorldLeftAppKey, 0);
+    const int64_t now = deviceSeconds();
     // A stay in the background before the clock was ever read leaves a world time of 0: an
-    // estimate built on it would be a few seconds after 1970 and pass for a known time.
-    if (leftWorld > 0 && leftLocal > 0 && leftLocal < now) {
-        // The absence first: world plus device seconds would overflow an int.
+    // estimate built on it would be a few seconds after 1970 and pass for a known time. A world
+    // time no Date header could give (a damaged value, or an older build's wrapped device time
+    // past 2038) is no estimate either; the request below sets the clock.
+    const bool worldKnown =
+        leftWorld >= SPDateHeader::kEarliestSeconds && leftWorld <= SPDateHeader::kLatestSeconds;
+    if (worldKnown && leftLocal > 0 && leftLocal < now &&
+        now - leftLocal <= SPDateHeader::kLatestSeconds - leftWorld) {
         time_ = leftWorld + (now - leftLocal);
         startTicking();
     }
@@ -113,7 +125,7 @@ void SPWorldTime::forget(SPWorldTimeRequest* request) {
                   [request](const engine::RefPtr<SPWorldTimeRequest>& r) { return r.get() == request; });
 }
 
-void SPWorldTime::didReceiveDataFrom(SPWorldTimeRequest* request, int time) {
+void SPWorldTime::didReceiveDataFrom(SPWorldTimeRequest* request, int64_t time) {
     time_ = time;
     didSyncAfterBackground_ = true;
     isSyncing_ = false;
@@ -137,12 +149,12 @@ void SPWorldTime::didReceiveWrongDataFrom(SPWorldTimeRequest* request) {
 
 void SPWorldTime::application_become_not_active() {
     auto store = SPUserDefault::getInstance();
-    store->setIntegerForKey(kWorldLeftAppKey, time_);
-    store->setIntegerForKey(kLocalLeftAppKey, deviceSeconds());
+    store->setInteger64ForKey(kWorldLeftAppKey, time_);
+    store->setInteger64ForKey(kLocalLeftAppKey, deviceSeconds());
 }
 
 void SPWorldTime::application_become_active() {
-    const int elapsed = deviceSeconds() - timeLocal_;
+    const int64_t elapsed = deviceSeconds() - timeLocal_;
     if (timeLocal_ > 0 && elapsed >= 1 && elapsed <= kLongestBridgedAbsence) {
         time_ += elapsed;
     } else {

@@ -6,6 +6,7 @@
 // 2 s without end; after 16 unreadable answers every request goes to the second endpoint.
 // Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,18 +25,22 @@ class SPWorldTime : public engine::Ref, public SPWorldTimeDelegate {
     // Unreadable answers after which the second endpoint is used for good.
     static constexpr int kRetriesBeforeSecondUrl = 15;
     // Longest stay in the background bridged by the device clock, in seconds.
-    static constexpr int kLongestBridgedAbsence = 59;
+    static constexpr int64_t kLongestBridgedAbsence = 59;
 
     static std::shared_ptr<SPWorldTime> getInstance();
+    // The device clock in whole seconds (rounded down), held within 2^62 either way so that sums
+    // and differences of two readings never overflow.
+    static int64_t deviceSeconds();
     // Cancels what is scheduled or in flight and forgets the instance (restarts in tests).
     static void destroyInstance();
 
     ~SPWorldTime() override;
 
-    virtual int getTime() const { return time_; }
-    virtual void setTime(int time) { time_ = time; }
-    virtual int getTime_local() const { return timeLocal_; }
-    virtual void setTime_local(int timeLocal) { timeLocal_ = timeLocal; }
+    // Seconds in 64 bits everywhere: a device clock and a Date header past 2038 are ordinary.
+    virtual int64_t getTime() const { return time_; }
+    virtual void setTime(int64_t time) { time_ = time; }
+    virtual int64_t getTime_local() const { return timeLocal_; }
+    virtual void setTime_local(int64_t timeLocal) { timeLocal_ = timeLocal; }
     virtual bool getIsSyncing() const { return isSyncing_; }
     virtual void setIsSyncing(bool isSyncing) { isSyncing_ = isSyncing; }
     virtual bool getIsTryingToSync() const { return isTryingToSync_; }
@@ -45,7 +50,7 @@ class SPWorldTime : public engine::Ref, public SPWorldTimeDelegate {
     virtual int getUrlRetryCount() const { return urlRetryCount_; }
     virtual void setUrlRetryCount(int count) { urlRetryCount_ = count; }
 
-    void didReceiveDataFrom(SPWorldTimeRequest* request, int time) override;
+    void didReceiveDataFrom(SPWorldTimeRequest* request, int64_t time) override;
     void didNotReceiveDataFrom(SPWorldTimeRequest* request) override;
     void didReceiveWrongDataFrom(SPWorldTimeRequest* request) override;
 
@@ -54,7 +59,7 @@ class SPWorldTime : public engine::Ref, public SPWorldTimeDelegate {
     // delay > 0: once after `delay` seconds (a second call while one waits sends at once);
     // otherwise a request now.
     void sync(float delay);
-    int get_time() const { return time_; }
+    int64_t get_time() const { return time_; }
     bool time_available() const { return time_ != 0; }
 
     void application_become_not_active();
@@ -79,8 +84,8 @@ class SPWorldTime : public engine::Ref, public SPWorldTimeDelegate {
     // Drops the reported request; it stays alive until the report returns.
     void forget(SPWorldTimeRequest* request);
 
-    int time_ = 0;
-    int timeLocal_ = 0;
+    int64_t time_ = 0;
+    int64_t timeLocal_ = 0;
     bool isSyncing_ = false;
     bool isTryingToSync_ = false;
     bool didSyncAfterBackground_ = false;

@@ -44,7 +44,7 @@ void SPWorldTimeRequest::didReceiveData(engine::HttpClient*, const engine::HttpR
     }
     didGetResponse_ = true;
     calendar_ = {};
-    const std::optional<int> time = SPDateHeader::readTime(response.headerText(), &calendar_);
+    const std::optional<int64_t> time = SPDateHeader::readTime(response.headerText(), &calendar_);
     if (!time) {
         if (delegate_) delegate_->didReceiveWrongDataFrom(this);
         return;

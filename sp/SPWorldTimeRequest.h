@@ -3,6 +3,7 @@
 // status gives the time in its Date header. Destroying the request first cancels the HTTP
 // request, so a late response reaches nothing. Main thread only.
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -44,7 +45,7 @@ class SPWorldTimeRequest : public engine::Ref {
     void performDataRequest(bool useSecondUrl = false);
     void didReceiveData(engine::HttpClient* client, const engine::HttpResponse& response);
 
-    int getTime() const { return time_; }
+    int64_t getTime() const { return time_; }
     const std::tm& getCalendarTime() const { return calendar_; }
     // The address the request went to; empty before performDataRequest.
     const std::string& getSentUrl() const { return sentUrl_; }
@@ -57,6 +58,6 @@ class SPWorldTimeRequest : public engine::Ref {
     SPWorldTimeDelegate* delegate_ = nullptr;  // not owned; outlives the request
     double timeout_ = kTimeoutSeconds;
     bool didGetResponse_ = false;
-    int time_ = 0;
+    int64_t time_ = 0;
     std::tm calendar_{};
 };

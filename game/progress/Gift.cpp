@@ -28,7 +28,7 @@ int Gift::get_waiting_time(int collected) {
     }
 }
 
-int Gift::get_time_left() {
+int64_t Gift::get_time_left() {
     return SPTimers::getInstance()->getTimeLeft(kTimerKey, get_waiting_time(get_gifts_collected_count()));
 }
 
@@ -37,7 +37,7 @@ bool Gift::is_gift_ready() {
 }
 
 std::string Gift::get_time_left_str() {
-    const int left = get_time_left();
+    const int64_t left = get_time_left();
     if (left < 0) return {};
     return SPTimers::getTimeString(left, left >= 3600 ? TF_HH_MM_SS : TF_MM_SS);
 }

@@ -2,6 +2,7 @@
 // The timed free gift's bookkeeping: how many gifts were collected, how long the next one
 // waits on the world clock, and what it pays. The waits grow: 5 min, 30 min, 2 h, then 8 h.
 
+#include <cstdint>
 #include <string>
 
 class Gift {
@@ -13,7 +14,7 @@ class Gift {
     // Seconds to wait for the gift after `collected` gifts.
     static int get_waiting_time(int collected);
     // Negative once the wait is over; 0 while the timer has never been started.
-    static int get_time_left();
+    static int64_t get_time_left();
     static bool is_gift_ready();
     // "" once overdue; hours shown from 3600 s left, minutes and seconds below.
     static std::string get_time_left_str();

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -84,9 +85,37 @@ TEST(SPDateHeaderTest, TextsThatDoNotNameARealMomentGiveNoTime) {
         EXPECT_EQ(SPDateHeader::toUtcSeconds(text), std::nullopt) << "'" << text << "'";
 }
 
+// Seconds are 64 bits whatever the C library's time_t: past 19 January 2038 (2^31 s) is an
+// ordinary time. The range ends with the year 2999; 0 and earlier are no answer.
+TEST(SPDateHeaderTest, ReadsDatesPast2038UpToTheYear2999) {
+    const struct {
+        const char* text;
+        std::optional<int64_t> seconds;
+    } cases[] = {
+        {"19 1 2038 03:14:07", 2147483647},
+        {"19 1 2038 03:14:08", 2147483648},
+        {"7 2 2106 06:28:16", 4294967296},
+        {"29 2 2000 12:00:00", 951825600},
+        {"29 2 2100 12:00:00", std::nullopt},
+        {"31 12 2999 23:59:59", SPDateHeader::kLatestSeconds},
+        {"1 1 3000 00:00:00", std::nullopt},
+        {"31 12 9999 23:59:59", std::nullopt},
+        {"1 1 1960 00:00:00", std::nullopt},
+        {"31 12 1969 23:59:59", std::nullopt},
+        {"01 1 1970 00:00:01", 1},
+        {"20 12 2026 22:48:60", std::nullopt},  // no server sends a leap second
+    };
+    for (const auto& c : cases) EXPECT_EQ(SPDateHeader::toUtcSeconds(c.text), c.seconds) << c.text;
+}
+
 TEST(SPDateHeaderTest, ReadsBackWhatItFormats) {
     EXPECT_EQ(SPDateHeader::format(kExampleSeconds), "Sun, 20 Dec 2026 22:48:17 GMT");
-    for (long long t : {1000000000LL, 1797806897LL, 1830297599LL})
+    EXPECT_EQ(SPDateHeader::format(2147483648), "Tue, 19 Jan 2038 03:14:08 GMT");
+    EXPECT_EQ(SPDateHeader::format(SPDateHeader::kLatestSeconds), "Tue, 31 Dec 2999 23:59:59 GMT");
+    EXPECT_EQ(SPDateHeader::format(0), "Thu, 01 Jan 1970 00:00:00 GMT");
+    EXPECT_EQ(SPDateHeader::format(-1), "Wed, 31 Dec 1969 23:59:59 GMT");
+    for (int64_t t : {int64_t{1000000000}, int64_t{1797806897}, int64_t{1830297599}, int64_t{2147483648},
+                      int64_t{4102444800}, int64_t{9999999999}, SPDateHeader::kLatestSeconds})
         EXPECT_EQ(SPDateHeader::readTime("HTTP/1.1 200 OK\r\nDate: " + SPDateHeader::format(t) + "\r\n\r\n"),
                   t);
 }

@@ -1,6 +1,9 @@
 #include "sp/SPFileModel.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -123,6 +126,88 @@ TEST_F(SPFileModelTest, MembersKeepTheirOrderOnDiskAndAfterReload) {
         EXPECT_STREQ((it++)->name.GetString(), "z");
         EXPECT_STREQ((it++)->name.GetString(), "a");
         EXPECT_STREQ(it->name.GetString(), "list");
+    }
+}
+
+// The library's quick number parse lands some doubles a unit off, so a document loaded and
+// saved unchanged drifted; its full-precision parse misreads zeros with an exponent. Every
+// number reads as the C library reads it, and a save and reload keeps it to the bit.
+TEST_F(SPFileModelTest, NumbersReadExactlySoASaveAndReloadKeepsThem) {
+    const char* const numbers[] = {
+        "0.30000000000000004",
+        "2.2250738585072011e-308",
+        "1.7976931348623157e308",
+        "5e-324",
+        "9007199254740993",
+        "123456789012345678901234567890",
+        "10200e30",
+        "0e-51",
+        "0e51",
+        "-0e-330",
+        "0e-324",
+        "0.0e-330",
+        "1e-400",
+        "4.9406564584124654e-324",
+        "-2147483649",
+        "4294967296",
+        "18446744073709551615",
+        "18446744073709551616",
+    };
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number);
+        TempDataFolder::write(folder.file("numbers.json"), std::string(R"({"n":)") + number + "}");
+        auto model = open(false, "numbers.json");
+        ASSERT_TRUE(model->document().HasMember("n"));
+        const rapidjson::Value& n = model->document()["n"];
+        ASSERT_TRUE(n.IsNumber());
+        const double wanted = std::strtod(number, nullptr);
+        EXPECT_EQ(n.GetDouble(), wanted);
+        EXPECT_EQ(std::signbit(n.GetDouble()), std::signbit(wanted));
+        model->save();
+        const std::string once = TempDataFolder::read(folder.file("numbers.json"));
+        auto reloaded = open(false, "numbers.json");
+        EXPECT_EQ(reloaded->document()["n"].GetDouble(), wanted) << once;
+        reloaded->save();
+        EXPECT_EQ(TempDataFolder::read(folder.file("numbers.json")), once);
+    }
+}
+
+TEST_F(SPFileModelTest, WholeNumbersKeepTheirIntegerTypes) {
+    TempDataFolder::write(
+        folder.file("whole.json"),
+        R"({"a":7,"b":-7,"c":4294967295,"d":-9223372036854775808,"e":18446744073709551615})");
+    auto model = open(false, "whole.json");
+    const auto& doc = model->document();
+    EXPECT_TRUE(doc["a"].IsInt());
+    EXPECT_EQ(doc["a"].GetInt(), 7);
+    EXPECT_EQ(doc["b"].GetInt(), -7);
+    EXPECT_TRUE(doc["c"].IsUint());
+    EXPECT_FALSE(doc["c"].IsInt());
+    EXPECT_EQ(doc["c"].GetUint(), 4294967295u);
+    EXPECT_TRUE(doc["d"].IsInt64());
+    EXPECT_EQ(doc["d"].GetInt64(), INT64_MIN);
+    EXPECT_TRUE(doc["e"].IsUint64());
+    EXPECT_EQ(doc["e"].GetUint64(), UINT64_MAX);
+    model->save();
+    EXPECT_EQ(TempDataFolder::read(folder.file("whole.json")),
+              R"({"a":7,"b":-7,"c":4294967295,"d":-9223372036854775808,"e":18446744073709551615})");
+}
+
+// A number past the double range would load as an infinity that no save can write: every later
+// save of the shop would be refused. It makes the file unusable instead, kept aside at the save.
+TEST_F(SPFileModelTest, ANumberBeyondTheDoubleRangeMakesTheFileUnusable) {
+    using namespace std::string_literals;
+    for (const std::string& text :
+         {R"({"puritems":[1000,1541e308]})"s, R"({"n":1e309})"s, R"({"n":-2e308})"s, "{\"n\":\0}"s}) {
+        SCOPED_TRACE(text);
+        TempDataFolder::write(folder.file("big.json"), text);
+        LogCapture capture;
+        auto model = open(false, "big.json");
+        EXPECT_EQ(model->document().MemberCount(), 0u);
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"invalida data"});
+        model->document().AddMember("puritems", 3, model->getAllocator());
+        model->save();
+        EXPECT_EQ(TempDataFolder::read(folder.file("big.json")), R"({"puritems":3})");
     }
 }
 

@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "TempDataFolder.h"
 #include "engine/base/Clock.h"
 #include "engine/runtime/Director.h"
+#include "sp/SPUserDefault.h"
 #include "sp/SPWorldTime.h"
 
 namespace {
 
 struct StringCase {
-    long seconds;
+    int64_t seconds;
     int format;
     const char* text;
 };
@@ -35,6 +37,9 @@ TEST(SPTimersTest, WritesSecondsInEveryFormat) {
         {-5, TF_SS, "-5"},
         {125, 4, ""},
         {125, -1, ""},
+        // Far past what 32 bits hold: the fields stay whole numbers.
+        {4'000'000'000, TF_HH_MM_SS, "1111111:06:40"},
+        {-4'000'000'000, TF_MM_SS, "-7:-40"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SPTimers::getTimeString(c.seconds, c.format), c.text)
@@ -96,6 +101,62 @@ TEST_F(SPTimersStoreTest, WorldTimersIgnoreTheDeviceClockAndSurviveARestart) {
     timers->set_timer_sync_world("gift");
     EXPECT_EQ(timers->getTimeStart("gift"), 1'800'000'000);
     EXPECT_EQ(timers->getTimeLeft("gift", 300), 240);
+}
+
+// A gift wait that runs across 19 January 2038 (2^31 s) counts on in 64 bits, on both clocks,
+// and its start is kept as the same decimal text a 32-bit build wrote.
+TEST_F(SPTimersStoreTest, TimersCountAcross2038) {
+    constexpr int64_t k2038 = 2'147'483'648;
+    auto timers = SPTimers::getInstance();
+    timers->set_timer_sync_world("gift");
+    clock.set(static_cast<double>(k2038 - 100));
+    SPWorldTime::getInstance()->setTime(k2038 - 100);
+    timers->start("gift");
+    timers->start("quest");
+    clock.set(static_cast<double>(k2038 + 100));
+    SPWorldTime::getInstance()->setTime(k2038 + 100);
+    EXPECT_EQ(timers->getTimeLeft("gift", 300), 100);
+    EXPECT_EQ(timers->getTimeLeft("quest", 300), 100);
+    EXPECT_EQ(SPUserDefault::getInstance()->getStringForKey("gift", ""), "2147483548");
+    timers->start("gift");
+    EXPECT_EQ(SPUserDefault::getInstance()->getStringForKey("gift", ""), "2147483748");
+    EXPECT_EQ(timers->getTimeLeft("gift", 28800, TF_HH_MM_SS), "08:00:00");
+}
+
+// What an older build stored reads the same; a stored start that no clock could give (a damaged
+// entry, a number past 64 bits, an older build's device time wrapped past 2038) restarts the
+// wait from now, once the time is known, and never counts from a wrapped value.
+TEST_F(SPTimersStoreTest, AStoredStartOutOfRangeRestartsTheTimer) {
+    constexpr int64_t kNow = 1'800'000'000;
+    const struct {
+        const char* stored;
+        int64_t start;  // what the timer then counts from
+    } cases[] = {
+        {"1799999900", 1'799'999'900},  // written by setIntegerForKey, as older builds did
+        {"0", 0},
+        {"-2147483648", kNow},
+        {"-5", kNow},
+        {"9223372036854775807", kNow},
+        {"9223372036854775808", kNow},
+        {"99999999999999999999", kNow},
+        {"32503680000", kNow},  // 1 Jan 3000, past any Date header
+    };
+    auto timers = SPTimers::getInstance();
+    timers->set_timer_sync_world("gift");
+    SPWorldTime::getInstance()->setTime(kNow);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SPUserDefault::getInstance()->setStringForKey("gift", c.stored);
+        EXPECT_EQ(timers->getTimeStart("gift"), c.start);
+        EXPECT_EQ(timers->getTimeLeft("gift", 300), c.start == 0 ? 0 : 300 + c.start - kNow);
+        EXPECT_EQ(SPUserDefault::getInstance()->getInteger64ForKey("gift", -1), c.start);
+    }
+    // Before the world clock is known there is nothing to restart from: not running until then.
+    SPWorldTime::getInstance()->setTime(0);
+    SPUserDefault::getInstance()->setStringForKey("gift", "-5");
+    EXPECT_EQ(timers->getTimeStart("gift"), 0);
+    SPWorldTime::getInstance()->setTime(kNow + 7);
+    EXPECT_EQ(timers->getTimeStart("gift"), kNow + 7);
 }
 
 TEST_F(SPTimersStoreTest, AnEmptyNameAlwaysUsesTheDeviceClock) {

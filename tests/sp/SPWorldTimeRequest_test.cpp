@@ -20,7 +20,7 @@ using test::LoopbackServer;
 enum class Report { None, Received, NotReceived, WrongData };
 
 struct RecordingDelegate : SPWorldTimeDelegate {
-    void didReceiveDataFrom(SPWorldTimeRequest*, int t) override {
+    void didReceiveDataFrom(SPWorldTimeRequest*, int64_t t) override {
         ++calls;
         report = Report::Received;
         time = t;

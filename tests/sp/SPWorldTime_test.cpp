@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "WorldTimeFixture.h"
@@ -218,6 +219,66 @@ TEST_F(SPWorldTimeTest, LeavingBeforeTheClockWasReadLeavesNoEstimate) {
     world()->init();
     EXPECT_FALSE(world()->time_available()) << "the estimate reads " << world()->get_time();
     EXPECT_FALSE(world()->isTicking());
+}
+
+// A phone still in use past 19 January 2038 (2^31 s) and far beyond: the device clock's answer
+// through the Date header sets the world clock, which ticks, is stored and is restored after a
+// restart, all in 64 bits.
+TEST_F(SPWorldTimeTest, TheWorldClockHoldsPast2038) {
+    for (int64_t start :
+         {int64_t{2'147'483'647}, int64_t{2'147'483'648}, int64_t{4'294'967'296}, int64_t{32'503'679'000}}) {
+        SCOPED_TRACE(start);
+        SPWorldTime::destroyInstance();
+        clock.set(static_cast<double>(start));
+        world()->setSource(SPWorldTimeSource::clock());
+        world()->init();
+        stepFrames(1);
+        ASSERT_TRUE(world()->getDidSyncAfterBackground());
+        EXPECT_EQ(world()->get_time(), start);
+        stepFrames(60 * 5);
+        EXPECT_EQ(world()->get_time(), start + 5);
+        // The test's clock adds 1/60 s to a double this large: the last tick may see a second less.
+        EXPECT_NEAR(static_cast<double>(world()->getTime_local()), static_cast<double>(start + 5), 1.0);
+        world()->application_become_not_active();
+        SPWorldTime::destroyInstance();
+        clock.advance(600);
+        world()->setSource(SPWorldTimeSource::offline());
+        world()->init();
+        EXPECT_EQ(world()->get_time(), start + 605);
+    }
+}
+
+// Older builds stored both keys as 32-bit decimal text; past 2038 their device time wrapped to a
+// negative number (and the world time stayed 0). A value no clock could give is no estimate: the
+// clock asks again and synchronises.
+TEST_F(SPWorldTimeTest, StoredValuesOfOlderBuildsRead) {
+    const struct {
+        const char* world;
+        const char* local;
+        bool estimate;
+    } cases[] = {
+        {"1600000000", "1699999400", true},
+        {"0", "-2147483648", false},
+        {"1600000000", "-2147483648", false},
+        {"-5", "1699999400", false},
+        {"99999999999999999999", "1699999400", false},
+        {"1600000000", "99999999999999999999", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.world) + " " + c.local);
+        SPWorldTime::destroyInstance();
+        auto store = SPUserDefault::getInstance();
+        store->setStringForKey(SPWorldTime::kWorldLeftAppKey, c.world);
+        store->setStringForKey(SPWorldTime::kLocalLeftAppKey, c.local);
+        world()->setSource(SPWorldTimeSource::clock());
+        world()->init();
+        EXPECT_EQ(world()->time_available(), c.estimate) << world()->get_time();
+        if (c.estimate) {
+            EXPECT_EQ(world()->get_time(), 1'600'000'600);
+        }
+        stepFrames(1);
+        EXPECT_EQ(world()->get_time(), static_cast<int64_t>(clock.now()));
+    }
 }
 
 TEST_F(SPWorldTimeTest, AStoredDeviceTimeInTheFutureIsNotTrusted) {
