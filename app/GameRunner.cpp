@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <random>
 
 #include "app/GameApplication.h"
+#include "app/RunnerFile.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
 #include "app/StateDump.h"
@@ -96,6 +98,18 @@ GameRunner::~GameRunner() {
 
 bool GameRunner::boot(std::string& error) {
     if (!options_.replayDir.empty() && !prepareReplay(error)) return false;
+    for (const std::string* output : {&options_.dumpStateFile, &options_.screenshotFile}) {
+        if (output->empty() || *output == RunnerOptions::kStandardOutput) continue;
+        if (!isReplaceable(*output, error)) {
+            badInput_ = true;
+            return false;
+        }
+    }
+    if (options_.screenshotFile == RunnerOptions::kStandardOutput) {
+        error = "--screenshot cannot go to the standard output";
+        badInput_ = true;
+        return false;
+    }
     // Nobody listens to a headless run; an explicit driver in the environment still wins.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     FileUtils& files = FileUtils::getInstance();
@@ -105,7 +119,14 @@ bool GameRunner::boot(std::string& error) {
         error = "no content pack in " + files.getContentRoot() + " (build it with: cmake --build build)";
         return false;
     }
+    if (!checkDataFolder(error)) return false;
     files.setWritablePath(options_.dataDir.empty() ? FileUtils::defaultWritablePath() : options_.dataDir);
+    struct stat writable {};
+    if (::stat(files.getWritablePath().c_str(), &writable) != 0 || !S_ISDIR(writable.st_mode)) {
+        error = "cannot make the data folder " + RunnerFile::printable(files.getWritablePath());
+        badInput_ = !options_.dataDir.empty();
+        return false;
+    }
     if (!lockWritableFolder(error)) return false;
     if (!options_.recordDir.empty() && !startRecording(error)) return false;
     if (options_.stats) stats_ = std::make_unique<FrameStats>();
@@ -117,9 +138,12 @@ bool GameRunner::boot(std::string& error) {
         clock_ = std::make_unique<ManualClock>(*options_.clock);
         clock_->install();
     }
-    if (!options_.scriptFile.empty()) {
+    if (!script_ && !options_.scriptFile.empty()) {
         script_ = InputScript::load(options_.scriptFile, error);
-        if (!script_) return false;
+        if (!script_) {
+            badInput_ = true;
+            return false;
+        }
     }
 
     auto desktopHost = std::make_unique<platform::DesktopHost>(
@@ -211,11 +235,47 @@ bool GameRunner::lockWritableFolder(std::string& error) {
     return true;
 }
 
+bool GameRunner::checkDataFolder(std::string& error) {
+    if (options_.dataDir.empty()) return true;
+    // A file there would play a whole session that saves nothing.
+    struct stat status {};
+    if (::stat(options_.dataDir.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+        error = "--data-dir " + RunnerFile::printable(options_.dataDir) + " is not a folder";
+        badInput_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool GameRunner::isReplaceable(const std::string& path, std::string& error) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return true;
+        error = RunnerFile::printable(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISREG(status.st_mode)) return true;
+    error = RunnerFile::printable(path) + " is not a regular file" +
+            (S_ISCHR(status.st_mode) || S_ISLNK(status.st_mode) ? " (- writes a dump to the standard output)"
+                                                                : "");
+    return false;
+}
+
 bool GameRunner::prepareReplay(std::string& error) {
     auto session = RecordedSession::read(options_.replayDir, error);
-    if (!session) return false;
+    if (!session) {
+        badInput_ = std::filesystem::exists(options_.replayDir + "/" + RecordedSession::kSessionFile);
+        return false;
+    }
     std::string folder = options_.replayDir;
     if (folder.back() != '/') folder.push_back('/');
+    // The recorded input is someone else's: what it writes stays in the session's output folder.
+    script_ = InputScript::load(folder + RecordedSession::kInputFile, error);
+    if (!script_ || (script_->writesOutput() && !prepareReplayOutput(folder, error)) ||
+        !script_->confineOutputTo(folder + RecordedSession::kOutputFolder + "/", error)) {
+        badInput_ = true;
+        return false;
+    }
     // A fresh copy every time: the replay must not change what it replays.
     std::error_code tempError;
     std::filesystem::path temp = std::filesystem::temp_directory_path(tempError);
@@ -243,6 +303,21 @@ bool GameRunner::prepareReplay(std::string& error) {
     if (!options_.frames && session->frames) options_.frames = session->frames;
     options_.scriptFile = folder + RecordedSession::kInputFile;
     return true;
+}
+
+bool GameRunner::prepareReplayOutput(const std::string& folder, std::string& error) {
+    const std::string output = folder + RecordedSession::kOutputFolder;
+    struct stat status {};
+    // Not followed if it is a link: a session folder must not point the output elsewhere.
+    if (::lstat(output.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return true;
+        error = RunnerFile::printable(output) + " is not a folder";
+        return false;
+    }
+    if (errno == ENOENT && ::mkdir(output.c_str(), 0755) == 0) return true;
+    error = "cannot make the replay's output folder " + RunnerFile::printable(output) + ": " +
+            std::strerror(errno);
+    return false;
 }
 
 bool GameRunner::startRecording(std::string& error) {
@@ -467,6 +542,15 @@ std::string GameRunner::dumpState() {
 
 bool GameRunner::writeDump(const std::string& path) {
     std::string text = dumpState();
+    if (path == RunnerOptions::kStandardOutput) {
+        text.push_back('\n');
+        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    }
+    std::string error;
+    if (!isReplaceable(path, error)) {
+        engine::log("runner: cannot write the state dump: %s", error.c_str());
+        return false;
+    }
     if (!FileUtils::writeFileAtomically(path, text)) {
         engine::log("runner: cannot write the state dump %s", path.c_str());
         return false;
@@ -475,6 +559,11 @@ bool GameRunner::writeDump(const std::string& path) {
 }
 
 bool GameRunner::writeScreenshot(const std::string& path) {
+    std::string error;
+    if (!isReplaceable(path, error)) {
+        engine::log("runner: cannot write the screenshot: %s", error.c_str());
+        return false;
+    }
     if (host_->saveScreenshot(path)) return true;
     engine::log("runner: cannot write the screenshot %s", path.c_str());
     return false;

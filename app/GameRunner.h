@@ -55,6 +55,9 @@ class GameRunner {
     int exitCode() const { return exitCode_; }
     // boot() failed because another copy holds the writable folder (`error` is kAlreadyRunning).
     bool anotherCopyRunning() const { return anotherCopyRunning_; }
+    // boot() failed on what it was given (a flag's file or folder, a recorded session, a script)
+    // rather than on the machine; the executable exits 2 then, as for a bad flag.
+    bool badInput() const { return badInput_; }
 
     // The bot, when --autoplay asked for it.
     const autoplay::Autoplayer* autoplayer() const { return autoplayer_.get(); }
@@ -66,7 +69,12 @@ class GameRunner {
 
   private:
     bool lockWritableFolder(std::string& error);
+    bool checkDataFolder(std::string& error);
     bool prepareReplay(std::string& error);
+    bool prepareReplayOutput(const std::string& folder, std::string& error);
+    // Only a regular file, or no file yet, may be replaced by an output: the atomic write renames
+    // over whatever the name holds, a device node or a link included.
+    static bool isReplaceable(const std::string& path, std::string& error);
     bool startRecording(std::string& error);
     void watchInputForRecording();
     void record(const std::string& command);
@@ -91,6 +99,7 @@ class GameRunner {
     bool quit_ = false;
     int exitCode_ = 0;
     bool anotherCopyRunning_ = false;
+    bool badInput_ = false;
     std::optional<SessionRecorder> recorder_;
     bool inCommand_ = false;  // script input is recorded as written, not as dispatched
     std::string replayCopy_;  // the fresh copy a replay runs on; removed at the end

@@ -1,8 +1,9 @@
 #include "app/InputScript.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
+
+#include "app/RunnerFile.h"
 
 namespace {
 
@@ -42,8 +43,9 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         for (std::string w; words >> w;) tokens.push_back(w);
         if (tokens.empty() || tokens[0][0] == '#') continue;
 
+        // The line is outside input: quoted with its control bytes escaped.
         auto fail = [&](const std::string& why) {
-            error = "script line " + std::to_string(lineNo) + ": " + why + ": " + raw;
+            error = "script line " + std::to_string(lineNo) + ": " + RunnerFile::printable(why + ": " + raw);
             return std::nullopt;
         };
         ScriptCommand cmd;
@@ -104,14 +106,9 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + file;
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), error);
+    std::string text;
+    if (!RunnerFile::read(file, kMaxBytes, "the script", text, error)) return std::nullopt;
+    return parse(text, error);
 }
 
 std::vector<ScriptCommand> InputScript::commandsAt(long frame) const {
@@ -119,4 +116,24 @@ std::vector<ScriptCommand> InputScript::commandsAt(long frame) const {
     for (const auto& c : commands_)
         if (c.frame == frame) out.push_back(c);
     return out;
+}
+
+bool InputScript::writesOutput() const {
+    for (const auto& c : commands_)
+        if (c.kind == ScriptCommand::Kind::Screenshot || c.kind == ScriptCommand::Kind::Dump) return true;
+    return false;
+}
+
+bool InputScript::confineOutputTo(const std::string& folder, std::string& error) {
+    for (auto& c : commands_) {
+        if (c.kind != ScriptCommand::Kind::Screenshot && c.kind != ScriptCommand::Kind::Dump) continue;
+        const std::string name = c.path.substr(c.path.rfind('/') + 1);
+        if (name.empty() || name == "." || name == "..") {
+            error = "script line " + std::to_string(c.line) + ": no file name in " +
+                    RunnerFile::printable(c.path);
+            return false;
+        }
+        c.path = folder + name;
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 // Timed input for the headless runner: one command per line, "FRAME COMMAND ARGS", frames
 // counted from launch. Coordinates are frame pixels with the origin at the top-left.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,10 +38,19 @@ struct ScriptCommand {
 
 class InputScript {
   public:
+    // Longer than any recording: an hour of play at several inputs a frame is about 16 MB.
+    static constexpr size_t kMaxBytes = 64u << 20;
+
     // Parses the whole text; on a malformed line returns none and sets `error` to a message
     // naming the line.
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
+    // A folder, a file longer than kMaxBytes or one that cannot be read gives none too.
     static std::optional<InputScript> load(const std::string& file, std::string& error);
+    // Replays write what their script asks for into `folder` only: each screenshot and dump
+    // keeps the file name of its path, never the path. False (with `error` naming the line) for
+    // a path without a file name.
+    [[nodiscard]] bool confineOutputTo(const std::string& folder, std::string& error);
+    bool writesOutput() const;
 
     // Commands in file order; a frame may hold several, and frames need not be sorted.
     const std::vector<ScriptCommand>& commands() const { return commands_; }

@@ -15,8 +15,9 @@ bool parseWhole(const std::string& s, T& out) {
 bool parseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find('x');
     if (x == std::string::npos) return false;
-    return parseWhole(s.substr(0, x), w) && parseWhole(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 &&
-           h <= 16384;
+    return parseWhole(s.substr(0, x), w) && parseWhole(s.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= RunnerOptions::kMaxFrameSide && h <= RunnerOptions::kMaxFrameSide &&
+           int64_t{w} * h <= RunnerOptions::kMaxFramePixels;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of poseling-dash. Every flag also works with a window where it makes sense.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,13 @@ struct RunnerOptions {
     bool adsFill = true;  // --ads fill|none: whether rewarded videos ever become available
 
     static constexpr long kHeadlessDefaultFrames = 600;
+    // The largest frame: a side of 8192 pixels and 8192 x 4096 in all (an 8K display fits), so
+    // the software renderer's frame and the textures made at its size stay within a few hundred
+    // megabytes.
+    static constexpr int kMaxFrameSide = 8192;
+    static constexpr int64_t kMaxFramePixels = int64_t{8192} * 4096;
+    // --dump-state - writes the dump to the standard output.
+    static constexpr const char* kStandardOutput = "-";
     // A device clock counts seconds in a signed 64-bit integer; --clock must stay below 2^63.
     static constexpr double kClockLimit = 9223372036854775808.0;
     long frameLimit() const { return frames ? *frames : (headless ? kHeadlessDefaultFrames : -1); }

@@ -1,9 +1,15 @@
 #include "app/SessionRecorder.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <set>
 #include <sstream>
+#include <vector>
+
+#include "app/RunnerFile.h"
+#include "app/RunnerOptions.h"
 
 namespace fs = std::filesystem;
 
@@ -14,52 +20,63 @@ std::string withSlash(std::string path) {
     return path;
 }
 
-template <class T>
-bool parseWhole(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end && !s.empty();
-}
-
 }  // namespace
 
 std::optional<RecordedSession> RecordedSession::read(const std::string& folder, std::string& error) {
     const std::string path = withSlash(folder) + kSessionFile;
-    std::ifstream in(path);
-    if (!in) {
-        error = "no recorded session in " + folder + " (" + kSessionFile + " is missing)";
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        error =
+            "no recorded session in " + RunnerFile::printable(folder) + " (" + kSessionFile + " is missing)";
         return std::nullopt;
     }
+    std::string text;
+    if (!RunnerFile::read(path, kMaxSessionBytes, kSessionFile, text, error)) return std::nullopt;
+    return parse(text, path, error);
+}
+
+std::optional<RecordedSession> RecordedSession::parse(const std::string& text, const std::string& path,
+                                                      std::string& error) {
+    static constexpr const char* kKeys[] = {"seed", "clock", "size", "frames"};
     RecordedSession session;
-    bool seed = false, clock = false, size = false;
-    std::string key, value;
+    std::set<std::string> seen;
+    std::istringstream lines(text);
     int lineNo = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; std::getline(lines, line);) {
         ++lineNo;
-        std::istringstream words(line);
-        if (!(words >> key >> value)) continue;
-        bool ok = true;
-        if (key == "seed") {
-            ok = seed = parseWhole(value, session.seed);
-        } else if (key == "clock") {
-            ok = clock = parseWhole(value, session.clock) && session.clock >= 0;
-        } else if (key == "size") {
-            const size_t x = value.find('x');
-            ok = size = x != std::string::npos && parseWhole(value.substr(0, x), session.width) &&
-                        parseWhole(value.substr(x + 1), session.height) && session.width > 0 &&
-                        session.height > 0 && session.width <= 16384 && session.height <= 16384;
-        } else if (key == "frames") {
-            long frames = 0;
-            ok = parseWhole(value, frames) && frames >= 0;
-            session.frames = frames;
-        }
-        if (!ok) {
-            error = path + " line " + std::to_string(lineNo) + ": bad value: " + line;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto fail = [&](const std::string& why) {
+            error = RunnerFile::printable(path) + " line " + std::to_string(lineNo) + ": " +
+                    RunnerFile::printable(why);
             return std::nullopt;
+        };
+        std::istringstream words(line);
+        std::vector<std::string> tokens;
+        for (std::string w; words >> w;) tokens.push_back(w);
+        if (tokens.empty()) continue;
+        const std::string& key = tokens[0];
+        if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
+            return fail("unknown key: " + line);
+        if (!seen.insert(key).second) return fail("repeated key: " + line);
+        if (tokens.size() != 2) return fail("KEY VALUE expected: " + line);
+        // The value goes through its flag's own check, so a session holds only what a command
+        // line could have asked for.
+        std::string flagError;
+        const auto options = RunnerOptions::parse({"--" + key, tokens[1]}, flagError);
+        if (!options) return fail(flagError);
+        if (key == "seed") {
+            session.seed = *options->seed;
+        } else if (key == "clock") {
+            session.clock = *options->clock;
+        } else if (key == "size") {
+            session.width = options->width;
+            session.height = options->height;
+        } else {
+            session.frames = options->frames;
         }
     }
-    if (!seed || !clock || !size) {
-        error = path + " lacks its seed, clock or size";
+    if (!seen.count("seed") || !seen.count("clock") || !seen.count("size")) {
+        error = RunnerFile::printable(path) + " lacks its seed, clock or size";
         return std::nullopt;
     }
     return session;

@@ -5,8 +5,11 @@
 //   input.txt    every input as a runner script line at its frame, written as it happens,
 //                so a session that crashed keeps what led there
 // A replay runs headless on a fresh copy of data/ with the same seed, clock and size, and
-// input.txt as its script, and reaches the same state frame for frame.
+// input.txt as its script, and reaches the same state frame for frame. A session may come from
+// someone else: every value of session.txt passes the checks of its flag, and what input.txt
+// asks to write goes into output/ of the session folder, by file name only.
 
+#include <cstddef>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -20,9 +23,17 @@ struct RecordedSession {
     static constexpr const char* kSessionFile = "session.txt";
     static constexpr const char* kDataFolder = "data";
     static constexpr const char* kInputFile = "input.txt";
+    static constexpr const char* kOutputFolder = "output";
+    // A session file is four short lines.
+    static constexpr size_t kMaxSessionBytes = 4096;
 
     // None, with `error` set, when the folder holds no readable session.
     static std::optional<RecordedSession> read(const std::string& folder, std::string& error);
+    // The text of session.txt: lines "KEY VALUE" for the keys seed, clock, size and frames, each
+    // value as its flag takes it (--seed, --clock, --size, --frames), each key at most once;
+    // blank lines are allowed. `path` names the file in messages.
+    static std::optional<RecordedSession> parse(const std::string& text, const std::string& path,
+                                                std::string& error);
 };
 
 class SessionRecorder {

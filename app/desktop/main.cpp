@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
         else
             std::fprintf(stderr, "poseling-dash: %s\n", error.c_str());
-        return 1;
+        return runner.badInput() ? 2 : 1;
     }
     return runner.run();
 }
