@@ -69,13 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::asText(data, size);
     files.clear();
 
-    files.put(folder + "plain.json", text);
-    loadSaveReload("plain.json", false);
-
-    // The input as the letters of an enciphered file, and as the JSON inside one.
-    files.put(folder + "letters.json", text);
-    loadSaveReload("letters.json", true);
-    files.put(folder + "inside.json", SPEncryption::encryptString(std::string(text)));
-    loadSaveReload("inside.json", true);
+    // One reading per input, picked by its first byte (kept in the text): plain, the input as
+    // the letters of an enciphered file, or as the JSON inside one. A load, save and reload
+    // each costs a few allocations per value under the sanitizers.
+    switch (size == 0 ? 0 : data[0] % 3) {
+        case 0:
+            files.put(folder + "plain.json", text);
+            loadSaveReload("plain.json", false);
+            break;
+        case 1:
+            files.put(folder + "letters.json", text);
+            loadSaveReload("letters.json", true);
+            break;
+        default:
+            files.put(folder + "inside.json", SPEncryption::encryptString(std::string(text)));
+            loadSaveReload("inside.json", true);
+            break;
+    }
     return 0;
 }

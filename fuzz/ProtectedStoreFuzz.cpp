@@ -2,6 +2,7 @@
 // of the input (one per line, an optional leading S, B, I or F choosing the stored type) and is
 // read as each type. A getter must give a value that a second read gives again.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/storage/FileUtils.h"
@@ -37,6 +38,7 @@ constexpr const char* kKeys[] = {
     "local_timer_left_app",
 };
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
+constexpr size_t kLongestValue = 96;
 
 UserDefaultFormat::Stored storedOf(const std::string& piece) {
     using Type = UserDefaultFormat::Type;
@@ -67,15 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     UserDefaultFormat::Entries entries;
     const auto pieces = fuzz::split(fuzz::asText(data, size), '\n');
+    // The game's values are a few characters; longer ones only cost cipher blocks (the cipher
+    // has a target of its own).
     for (size_t i = 0; i < pieces.size() && i < kKeyCount; ++i) {
-        entries[SPEncryption::encryptString(kKeys[i])] = storedOf(pieces[i]);
+        entries[SPEncryption::encryptString(kKeys[i])] = storedOf(pieces[i].substr(0, kLongestValue));
     }
     restart();
     files.clear();
     files.put(folder + "UserDefault.store", UserDefaultFormat::encode(entries));
 
     auto store = SPUserDefault::getInstance();
-    for (size_t i = 0; i < kKeyCount; ++i) {
+    // The keys the input filled and one it did not: every absent key reads alike.
+    const size_t keysRead = std::min(kKeyCount, pieces.size() + 1);
+    for (size_t i = 0; i < keysRead; ++i) {
         const char* key = kKeys[i];
         // One type per key, so each read meets the damaged text and not a written-back default.
         switch (i % 4) {

@@ -4,6 +4,7 @@
 // through a restart.
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
@@ -44,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto shop = ShopManager::getInstance();
     FUZZ_CHECK(shop->is_item_purchased(GOT_CAMERA_CHARACTER_1));
     FUZZ_CHECK(shop->get_item_selected(GOTC_CAMERA_CHARACTERS) == GOT_CAMERA_CHARACTER_1);
-    for (auto category : kCategories) {
-        const auto owned = shop->get_items_purchased(category, -1);
-        for (auto item : shop->get_items_locked(category, -1)) FUZZ_CHECK(!contains(owned, item));
-        for (auto item : owned) FUZZ_CHECK(shop->is_item_purchased(item));
-    }
+    // One category per input (the last byte picks it): each query walks every item.
+    const auto category = kCategories[size == 0 ? 0 : data[size - 1] % std::size(kCategories)];
+    const auto owned = shop->get_items_purchased(category, -1);
+    for (auto item : shop->get_items_locked(category, -1)) FUZZ_CHECK(!contains(owned, item));
+    for (auto item : owned) FUZZ_CHECK(shop->is_item_purchased(item));
     // Two purchases, picked by the input's length: every save is a whole file, so buying every
     // item would cost more than the reading this target is for.
     const auto items = shop->get_items(GOTC_ALL, -1);
