@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/storage/PlistReader.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MemoryFileSystem.h"
 #include "game/world/PhysicsShapeCache.h"
 
 namespace {
@@ -27,8 +28,9 @@ std::vector<std::string> bodyNames(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::asText(data, size);
+    fuzz::MemoryFileSystem& files = fuzz::memoryScratchFolder();
     const std::string file = fuzz::scratchFolder() + "bodies.plist";
-    fuzz::writeFile(file, text);
+    files.put(file, text);
 
     auto* cache = PhysicsShapeCache::getInstance();
     cache->removeAllShapes();

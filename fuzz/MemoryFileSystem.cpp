@@ -16,14 +16,22 @@ MemoryFileSystem::~MemoryFileSystem() {
 }
 
 bool MemoryFileSystem::mine(const std::string& path) const {
-    return path.compare(0, root_.size(), root_) == 0 || path + "/" == root_;
+    return path.compare(0, root_.size(), root_) == 0 ||
+           (path.size() + 1 == root_.size() && root_.compare(0, path.size(), path) == 0);
 }
 
 bool MemoryFileSystem::isFolder(const std::string& path) const {
-    if (path + "/" == root_ || path == root_) return true;
-    const std::string inside = path.back() == '/' ? path : path + "/";
-    auto it = files_.lower_bound(inside);
-    return it != files_.end() && it->first.compare(0, inside.size(), inside) == 0;
+    if (path.empty()) return false;
+    if (path == root_ || (path.size() + 1 == root_.size() && root_.compare(0, path.size(), path) == 0))
+        return true;
+    // Some file below it: keys sharing the prefix come in order, the ones below it among them.
+    const size_t length = path.back() == '/' ? path.size() - 1 : path.size();
+    for (auto it = files_.upper_bound(path); it != files_.end(); ++it) {
+        const std::string& key = it->first;
+        if (key.compare(0, length, path, 0, length) != 0) break;
+        if (key.size() > length && key[length] == '/') return true;
+    }
+    return false;
 }
 
 void MemoryFileSystem::put(const std::string& path, std::string_view bytes) {

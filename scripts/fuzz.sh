@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (Clang, libFuzzer, ASan + UBSan) and runs each for SECONDS (default
-# 600) on all but two cores, several targets at once. Prints executions and faults per target.
+# 600) on all but two cores, several targets at once. Prints executions and faults per target,
+# with the processor time each got: on a busy machine a target gets less than a core, and the
+# last column scales its executions to a whole core for the same SECONDS.
 # A fault's input is minimised and kept under fuzz/regressions/<target>/, where the replay
 # tests of every build pick it up.
 # Environment: JOBS (targets at once, default: cores - 2), TARGETS (names, default: all),
@@ -39,17 +41,21 @@ run_target() {
   local name=$1 bin="$build_dir/fuzz/fuzz_$1" dir="$work/$1"
   rm -rf "$dir" && mkdir -p "$dir/corpus" "$dir/faults"
   cp -r fuzz/corpus/"$name"/. "$dir/corpus/" 2>/dev/null || true
-  local dict=() kept=()
+  local dict=() kept=() options=()
   [ -f "fuzz/dictionaries/$name.dict" ] && dict=(-dict="fuzz/dictionaries/$name.dict")
+  # Flags of one target (one per line, # for comments), after the common ones so they win.
+  [ -f "fuzz/options/$name.options" ] && mapfile -t options < <(grep -v '^#' "fuzz/options/$name.options")
   [ -d "fuzz/regressions/$name" ] && kept=("fuzz/regressions/$name")
   local start=$SECONDS execs=0 round=0
+  : >"$dir/cpu"
   while :; do
     local left=$((seconds - (SECONDS - start)))
     [ "$left" -gt 0 ] || break
     round=$((round + 1))
-    "$bin" "$dir/corpus" "${kept[@]}" "${dict[@]}" -max_total_time="$left" -timeout=10 \
+    local TIMEFORMAT='%3U %3S'
+    { time "$bin" "$dir/corpus" "${kept[@]}" "${dict[@]}" -max_total_time="$left" -timeout=10 \
       -rss_limit_mb=2048 -max_len=16384 -close_fd_mask=2 -print_final_stats=1 \
-      -artifact_prefix="$dir/faults/" >"$dir/log.$round" 2>&1 || true
+      -artifact_prefix="$dir/faults/" "${options[@]}" >"$dir/log.$round" 2>&1 || true; } 2>>"$dir/cpu"
     local n
     n=$(grep -Eo '^stat::number_of_executed_units: *[0-9]+' "$dir/log.$round" | tail -1 | grep -Eo '[0-9]+$' ||
       grep -Eo '^#[0-9]+' "$dir/log.$round" | tail -1 | tr -d '#' || echo 0)
@@ -74,7 +80,7 @@ for t in "${targets[@]}"; do
 done
 wait || true
 
-printf '%-18s %14s %7s\n' target executions faults
+printf '%-18s %14s %7s %7s %16s\n' target executions faults "cpu s" "at a whole core"
 total_faults=0
 for t in "${targets[@]}"; do
   dir="$work/$t"
@@ -94,7 +100,10 @@ for t in "${targets[@]}"; do
     [ -f "$kept" ] || cp "$f" "$kept"
   done
   total_faults=$((total_faults + faults))
-  printf '%-18s %14s %7s\n' "$t" "$(cat "$dir/execs" 2>/dev/null || echo 0)" "$faults"
+  execs=$(cat "$dir/execs" 2>/dev/null || echo 0)
+  cpu=$(awk '{ s += $1 + $2 } END { printf "%.0f", s }' "$dir/cpu" 2>/dev/null || echo 0)
+  whole=$(awk -v e="$execs" -v c="$cpu" -v s="$seconds" 'BEGIN { if (c > 0) printf "%.0f", e * s / c; else print "-" }')
+  printf '%-18s %14s %7s %7s %16s\n' "$t" "$execs" "$faults" "$cpu" "$whole"
 done
 [ "$total_faults" -eq 0 ] || echo "fuzz: faults kept under fuzz/regressions/; fix them, then replay with ctest -R fuzz_replay"
 exit "$((total_faults > 0))"

@@ -1,7 +1,5 @@
 #include "sp/SPEncryption.h"
 
-#include <vector>
-
 namespace {
 
 // The build's key (see sp/CMakeLists.txt); the same for every install built with it.
@@ -61,18 +59,19 @@ void decrypt(uint8_t* bytes, const uint32_t* k) {
     writeBigEndian(v[1], bytes + 4);
 }
 
+// Each text costs one allocation besides its result: the stores encipher every key and value
+// they touch.
 std::string SPEncryption::encryptString(std::string text) {
     if (text.empty()) return {};
     const size_t padded = (text.size() + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
-    std::vector<uint8_t> buffer(text.begin(), text.end());
-    buffer.resize(padded, 0);
-    encrypt(buffer.data(), _key);
+    text.resize(padded, '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(text.data());
+    encrypt(bytes, _key);
 
-    std::string letters;
-    letters.reserve(2 * padded);
-    for (uint8_t b : buffer) {
-        letters.push_back(static_cast<char>('K' + (b >> 4)));
-        letters.push_back(static_cast<char>('A' + (b & 15)));
+    std::string letters(2 * padded, '\0');
+    for (size_t i = 0; i < padded; ++i) {
+        letters[2 * i] = static_cast<char>('K' + (bytes[i] >> 4));
+        letters[2 * i + 1] = static_cast<char>('A' + (bytes[i] & 15));
     }
     return letters;
 }
@@ -82,20 +81,24 @@ std::string SPEncryption::decryptString(const std::string& letters) {
     // Also covers the empty text. The store never writes a text this short.
     if (count < kBlockBytes) return {};
 
-    std::vector<uint8_t> buffer(count);
+    std::string text(count, '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(text.data());
     for (size_t i = 0; i < count; ++i) {
         // Letters outside the two ranges are not rejected: they fold into a byte like any other.
         const int high = static_cast<unsigned char>(letters[2 * i]) - 'K';
         const int low = static_cast<unsigned char>(letters[2 * i + 1]) - 'A';
-        buffer[i] = static_cast<uint8_t>(((high * 16) | low) & 0xFF);
+        bytes[i] = static_cast<uint8_t>(((high * 16) | low) & 0xFF);
     }
-    decrypt(buffer.data(), _key);
+    decrypt(bytes, _key);
 
-    std::string text;
-    for (uint8_t b : buffer) {
-        if (b >= 0x80) return {};
-        if (b == 0) break;
-        text.push_back(static_cast<char>(b));
+    // The text ends at its first zero; a byte past ASCII before it means the letters were no
+    // enciphered text.
+    for (size_t i = 0; i < count; ++i) {
+        if (bytes[i] >= 0x80) return {};
+        if (bytes[i] == 0) {
+            text.resize(i);
+            break;
+        }
     }
     return text;
 }

@@ -189,14 +189,15 @@ void SPFileModel::save() {
         engine::log("Yo forgot to set file name");
         return;
     }
+    // Held: the release writes the document as it is then; nothing to serialise now.
+    if (saveHolds_ > 0) {
+        savePending_ = true;
+        return;
+    }
     std::string text;
     if (!serialise(document_, enciphered_, text)) {
         engine::log("SPFileModel: %s not saved, the document holds a value JSON cannot write",
                     fileName_.c_str());
-        return;
-    }
-    if (saveHolds_ > 0) {
-        savePending_ = true;
         return;
     }
     savePending_ = false;
