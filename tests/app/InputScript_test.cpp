@@ -96,6 +96,47 @@ TEST(InputScriptTest, WheelTakesAPointAndNotches) {
     EXPECT_FLOAT_EQ(c.notches, -1.5f);
 }
 
+// A script may come from elsewhere (a handed recording): its line is quoted with every byte
+// outside printable ASCII escaped, so no control code reaches a terminal.
+TEST(InputScriptTest, AMalformedLineIsQuotedPrintable) {
+    std::string error;
+    EXPECT_FALSE(InputScript::parse("1 tap 1 2\n2 \x1b]0;t\x07\xff\\ go\n", error));
+    EXPECT_EQ(error,
+              "script line 2: unknown command '\\x1b]0;t\\x07\\xff\\\\': 2 \\x1b]0;t\\x07\\xff\\\\ go");
+}
+
+TEST(InputScriptTest, OutputsAreConfinedToAFolderByFileName) {
+    std::string error;
+    auto script = InputScript::parse(
+        "1 dump /etc/state.json\n2 screenshot ../../shot.png\n3 dump plain.json\n4 share /tmp/card.png hi\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_TRUE(script->writesOutput());
+    ASSERT_TRUE(script->confineOutputTo("/replay/output/", error)) << error;
+    const auto& c = script->commands();
+    EXPECT_EQ(c[0].path, "/replay/output/state.json");
+    EXPECT_EQ(c[1].path, "/replay/output/shot.png");
+    EXPECT_EQ(c[2].path, "/replay/output/plain.json");
+    EXPECT_EQ(c[3].path, "/tmp/card.png") << "a share reads its picture; it writes nothing there";
+
+    for (const char* text : {"5 dump /tmp/\n", "5 dump ..\n", "5 screenshot a/.\n"}) {
+        auto bad = InputScript::parse(text, error);
+        ASSERT_TRUE(bad) << error;
+        EXPECT_FALSE(bad->confineOutputTo("/replay/output/", error)) << text;
+        EXPECT_NE(error.find("script line 1: no file name"), std::string::npos) << error;
+    }
+    auto quiet = InputScript::parse("1 tap 1 2\n", error);
+    EXPECT_FALSE(quiet->writesOutput());
+}
+
+TEST(InputScriptTest, AFolderOrAnEndlessFileIsNoScript) {
+    std::string error;
+    EXPECT_FALSE(InputScript::load("/tmp", error));
+    EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
+    EXPECT_FALSE(InputScript::load("/dev/zero", error));
+    EXPECT_NE(error.find("is longer than"), std::string::npos) << error;
+}
+
 TEST(InputScriptTest, MissingFileIsAnError) {
     std::string error;
     EXPECT_FALSE(InputScript::load("/nonexistent/script.txt", error));

@@ -94,6 +94,23 @@ TEST(RunnerOptionsTest, BadFlagsGiveOneLineMessages) {
     }
 }
 
+// The largest frame the software renderer is asked to hold: 8192 a side, 8192 x 4096 in all.
+TEST(RunnerOptionsTest, TheFrameSizeHasALimit) {
+    const struct {
+        const char* size;
+        bool accepted;
+    } cases[] = {
+        {"1x9", true},        {"8192x4096", true},     {"4096x8192", true},    {"7680x4320", true},
+        {"8192x4097", false}, {"8193x1", false},       {"16384x16384", false}, {"99999x99999", false},
+        {"8192x8192", false}, {"2147483647x1", false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = RunnerOptions::parse({"--size", c.size}, error);
+        EXPECT_EQ(o.has_value(), c.accepted) << c.size << ": " << error;
+    }
+}
+
 TEST(RunnerOptionsTest, RecordReplayAndStats) {
     std::string error;
     auto o = RunnerOptions::parse({"--record", "/tmp/r", "--stats"}, error);

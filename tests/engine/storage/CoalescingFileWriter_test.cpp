@@ -68,6 +68,30 @@ TEST(CoalescingFileWriter, TheDestructorWritesPendingChanges) {
     EXPECT_EQ(readRaw(folder.path() + "f"), "last words");
 }
 
+// Without a thread (the fuzz targets' in-memory files) nothing is written until a flush, which
+// writes on the caller's thread; the destructor flushes what is pending.
+TEST(CoalescingFileWriter, OnFlushWritesOnlyWhenFlushedOnTheCallersThread) {
+    TempFolder folder;
+    Document doc;
+    const std::string path = folder.path() + "f";
+    {
+        CoalescingFileWriter writer(
+            path, [&] { return doc.snapshot(); }, CoalescingFileWriter::kDefaultRetryDelay,
+            CoalescingFileWriter::Mode::OnFlush);
+        doc.set("one");
+        writer.markChanged();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(exists(path));
+        EXPECT_TRUE(writer.flush());
+        EXPECT_EQ(readRaw(path), "one");
+        EXPECT_TRUE(writer.flush());
+        EXPECT_EQ(doc.snapshots.load(), 1);
+        doc.set("two");
+        writer.markChanged();
+    }
+    EXPECT_EQ(readRaw(path), "two");
+}
+
 TEST(CoalescingFileWriter, AFailedWriteStaysPendingAndTheNextFlushRetries) {
     TempFolder folder;
     Document doc;
