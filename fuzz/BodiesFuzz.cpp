@@ -52,5 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int frame = 0; frame < 3; ++frame) scene->getPhysicsWorld()->step(1.f / 60.f);
     }
     cache->removeAllShapes();
+    files.remove(file);
     return 0;
 }

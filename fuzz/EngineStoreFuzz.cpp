@@ -22,15 +22,19 @@ void readEveryEntry(std::string_view file) {
     const std::string path = fuzz::scratchFolder() + "store";
     files.clear();
     files.put(path, file);
-    engine::UserDefault store(path);
-    for (const auto& [key, stored] : *entries) {
-        FUZZ_CHECK(store.hasKey(key));
-        (void)store.getBoolForKey(key, true);
-        (void)store.getIntegerForKey(key, 7);
-        const float f = store.getFloatForKey(key, 0.5f);
-        (void)std::isnan(f);
-        (void)store.getStringForKey(key, "default");
+    {
+        engine::UserDefault store(path);
+        for (const auto& [key, stored] : *entries) {
+            FUZZ_CHECK(store.hasKey(key));
+            (void)store.getBoolForKey(key, true);
+            (void)store.getIntegerForKey(key, 7);
+            const float f = store.getFloatForKey(key, 0.5f);
+            (void)std::isnan(f);
+            (void)store.getStringForKey(key, "default");
+        }
     }
+    // The store is closed (flushed); its file goes too, so the input frees what it made.
+    files.clear();
 }
 
 }  // namespace

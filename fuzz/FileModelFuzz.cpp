@@ -86,5 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             loadSaveReload("inside.json", true);
             break;
     }
+    // Everything the input made is freed within it, so the leak check sees a real leak only.
+    files.clear();
     return 0;
 }

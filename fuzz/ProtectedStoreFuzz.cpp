@@ -109,5 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     restart();
+    // Everything the input made is freed within it, so the leak check sees a real leak only.
+    files.clear();
     return 0;
 }

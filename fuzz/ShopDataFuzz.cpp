@@ -68,5 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shop = ShopManager::getInstance();
     for (auto item : bought) FUZZ_CHECK(shop->is_item_purchased(item));
     restart();
+    // Everything the input made is freed within it, so the leak check sees a real leak only.
+    files.clear();
     return 0;
 }
