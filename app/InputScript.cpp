@@ -1,7 +1,7 @@
 #include "app/InputScript.h"
 
+#include <algorithm>
 #include <charconv>
-#include <sstream>
 
 #include "app/RunnerFile.h"
 
@@ -19,6 +19,23 @@ bool parseFrame(const std::string& token, long& out) {
     return ec == std::errc() && ptr == end && out >= 0;
 }
 
+// Split as a stream's >> splits in the C locale; a recording has thousands of lines, and a
+// stream per line costs more than the rest of the parse.
+std::vector<std::string> words(const std::string& line) {
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    std::vector<std::string> out;
+    for (size_t i = 0; i < line.size();) {
+        while (i < line.size() && blank(line[i])) ++i;
+        size_t j = i;
+        while (j < line.size() && !blank(line[j])) ++j;
+        if (j > i) out.emplace_back(line, i, j - i);
+        i = j;
+    }
+    return out;
+}
+
 std::optional<ScriptCommand::Kind> pointCommand(const std::string& name) {
     using K = ScriptCommand::Kind;
     if (name == "tap") return K::Tap;
@@ -32,15 +49,14 @@ std::optional<ScriptCommand::Kind> pointCommand(const std::string& name) {
 
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
     InputScript script;
-    std::istringstream in(text);
-    std::string raw;
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string raw = text.substr(start, end - start);
+        start = end + 1;
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::istringstream words(raw);
-        std::vector<std::string> tokens;
-        for (std::string w; words >> w;) tokens.push_back(w);
+        const std::vector<std::string> tokens = words(raw);
         if (tokens.empty() || tokens[0][0] == '#') continue;
 
         // The line is outside input: quoted with its control bytes escaped.
