@@ -167,7 +167,11 @@ void SPFileModel::preload() {
     const bool read = engine::FileUtils::readFileContents(path, text);
     if (enciphered_) text = SPEncryption::decryptString(text);
 
-    if (!parseExactly(document_, text) || !document_.IsObject()) {
+    // A document that cannot be written back (an escape that names half a surrogate pair has no
+    // place in an enciphered file's ASCII) would refuse every later save: unusable as well.
+    std::string written;
+    if (!parseExactly(document_, text) || !document_.IsObject() ||
+        !serialise(document_, enciphered_, written)) {
         engine::log("invalida data");
         document_.SetObject();
         // Only a file that exists can be lost; a missing one was never written.

@@ -211,6 +211,23 @@ TEST_F(SPFileModelTest, ANumberBeyondTheDoubleRangeMakesTheFileUnusable) {
     }
 }
 
+// An escape naming half a surrogate pair reads, but an enciphered file (ASCII only) cannot write
+// it: such a file would refuse every later save, so it is unusable, kept aside at the next save.
+TEST_F(SPFileModelTest, AnEncipheredDocumentThatCannotBeWrittenBackIsUnusable) {
+    for (const char* json : {R"({"puritems":[1],"x\uDE03":1})", R"({"puritems":["\uDFa6"]})"}) {
+        SCOPED_TRACE(json);
+        TempDataFolder::write(folder.file("shop"), SPEncryption::encryptString(json));
+        LogCapture capture;
+        auto model = open(true, "shop");
+        EXPECT_EQ(model->document().MemberCount(), 0u);
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"invalida data"});
+        model->document().AddMember("puritems", 3, model->getAllocator());
+        model->save();
+        EXPECT_EQ(SPEncryption::decryptString(TempDataFolder::read(folder.file("shop"))),
+                  R"({"puritems":3})");
+    }
+}
+
 TEST_F(SPFileModelTest, ASaveInterruptedAnywhereLeavesTheOldFileLoadable) {
     for (bool enciphered : {false, true}) {
         const std::string name = enciphered ? "shop.enc" : "shop";
