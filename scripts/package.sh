@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the desktop game's Debian package in Release (build-package/, or BUILD_DIR) and checks
 # it: the menu entry and the AppStream metainfo with their validators, the .deb with lintian
-# (no error may remain). Prints the package's path last.
+# (no error may remain). Prints the package's path last. JOBS limits the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -37,7 +37,7 @@ LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CFLAGS CXXFLAGS LDFLAGS
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOSELING_BUILD_TESTS=OFF -DPOSELING_BUILD_BENCH=OFF
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "${JOBS:-$(nproc)}"
 rm -f "$build_dir"/poseling-dash_*.deb
 (cd "$build_dir" && cpack -G DEB)
 deb=$(ls "$build_dir"/poseling-dash_*.deb)
