@@ -36,7 +36,8 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CFLAGS CXXFLAGS LDFLAGS
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOSELING_BUILD_TESTS=OFF -DPOSELING_BUILD_BENCH=OFF
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOSELING_SANITIZE=OFF -DPOSELING_BUILD_TESTS=OFF \
+  -DPOSELING_BUILD_BENCH=OFF
 cmake --build "$build_dir" -j "${JOBS:-$(nproc)}"
 rm -f "$build_dir"/poseling-dash_*.deb
 (cd "$build_dir" && cpack -G DEB)
