@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 
+#include "app/ContentLocator.h"
 #include "app/GameApplication.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
@@ -49,8 +50,6 @@ constexpr const char* kWindowHeightKey = "window_height";
 constexpr const char* kWindowXKey = "window_x";
 constexpr const char* kWindowYKey = "window_y";
 constexpr const char* kWindowFullscreenKey = "window_fullscreen";
-// Every pack the build makes carries its manifest; its absence means there is no pack.
-constexpr const char* kPackMarker = "manifest.txt";
 constexpr const char* kLockFile = "poseling-dash.lock";
 }  // namespace
 
@@ -99,12 +98,16 @@ bool GameRunner::boot(std::string& error) {
     // Nobody listens to a headless run; an explicit driver in the environment still wins.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     FileUtils& files = FileUtils::getInstance();
-    files.setContentRoot(options_.contentDir.empty() ? std::string(POSELING_DEFAULT_CONTENT_DIR)
-                                                     : options_.contentDir);
-    if (!files.isFileExist(files.getContentRoot() + kPackMarker)) {
-        error = "no content pack in " + files.getContentRoot() + " (build it with: cmake --build build)";
+    // A folder the player names is the only one tried: falling back would hide the mistake.
+    const ContentLocator content = options_.contentDir.empty() ? ContentLocator::forThisProgram()
+                                                               : ContentLocator({options_.contentDir});
+    const std::string contentRoot = content.find();
+    if (contentRoot.empty()) {
+        contentMissing_ = true;
+        error = content.notFoundMessage();
         return false;
     }
+    files.setContentRoot(contentRoot);
     files.setWritablePath(options_.dataDir.empty() ? FileUtils::defaultWritablePath() : options_.dataDir);
     if (!lockWritableFolder(error)) return false;
     if (!options_.recordDir.empty() && !startRecording(error)) return false;

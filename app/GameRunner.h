@@ -55,6 +55,8 @@ class GameRunner {
     int exitCode() const { return exitCode_; }
     // boot() failed because another copy holds the writable folder (`error` is kAlreadyRunning).
     bool anotherCopyRunning() const { return anotherCopyRunning_; }
+    // boot() failed because no content pack was found (`error` names the folders tried).
+    bool contentMissing() const { return contentMissing_; }
 
     // The bot, when --autoplay asked for it.
     const autoplay::Autoplayer* autoplayer() const { return autoplayer_.get(); }
@@ -91,6 +93,7 @@ class GameRunner {
     bool quit_ = false;
     int exitCode_ = 0;
     bool anotherCopyRunning_ = false;
+    bool contentMissing_ = false;
     std::optional<SessionRecorder> recorder_;
     bool inCommand_ = false;  // script input is recorded as written, not as dispatched
     std::string replayCopy_;  // the fresh copy a replay runs on; removed at the end

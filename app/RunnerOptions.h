@@ -13,7 +13,7 @@ struct RunnerOptions {
     int height = 1920;
     bool sizeGiven = false;
     std::string dataDir;     // empty: the per-user data folder
-    std::string contentDir;  // empty: the pack the build made
+    std::string contentDir;  // empty: the pack next to the executable (ContentLocator)
     std::optional<unsigned long long> seed;
     std::optional<double> clock;  // device clock start, seconds; none: the real clock
     std::optional<long> frames;   // none: headless runs 600, a window runs until closed

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
         else
             std::fprintf(stderr, "poseling-dash: %s\n", error.c_str());
-        return 1;
+        // A broken installation, like a bad command line, is not a failure of the game itself.
+        return runner.contentMissing() ? 2 : 1;
     }
     return runner.run();
 }
