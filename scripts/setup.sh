@@ -14,6 +14,8 @@ packages=(
   clang-format ca-certificates openssl
   default-jdk-headless
   locales
+  # the menu entry and metainfo checks
+  desktop-file-utils appstream
   # the desktop game opens the publisher's and the social pages through it
   xdg-utils
 )
