@@ -471,7 +471,7 @@ void GameScene::ad_video_didchange_state(platform::WATCH_VIDEO_TYPE purpose,
     Game::addCoins(kVideoReward);
     hud->refresh_coins(kVideoCoinsRefreshDelay);
     SPButton* video = gameOver->getVideoButton();
-    hud->flyCoins(video->getPosition(), kVideoFlyingCoins, false, nullptr, gameOver, 0.f);
+    hud->flyCoins(video->getPosition(), kVideoFlyingCoins, true, nullptr, gameOver, 0.f);
     video->setActive(false);
     video->runAction(
         Sequence::create({DelayTime::create(0.25f), ScaleTo::create(0.15f, 0.f), Hide::create()}));

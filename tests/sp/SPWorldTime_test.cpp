@@ -170,6 +170,31 @@ TEST_F(SPWorldTimeBackgroundTest, AShortAbsenceIsBridgedByTheDeviceClock) {
     EXPECT_TRUE(world()->getDidSyncAfterBackground());
 }
 
+TEST_F(SPWorldTimeBackgroundTest, OnlyAbsencesOfOneTo59SecondsAreBridged) {
+    const struct {
+        int seconds;
+        bool bridged;
+    } cases[] = {{0, false}, {1, true}, {59, true}, {60, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        // As if the clock had just ticked.
+        world()->setTime_local(static_cast<int>(clock.now()));
+        const auto before = world()->get_time();
+        away(c.seconds);
+        if (c.bridged) {
+            EXPECT_EQ(world()->get_time(), before + c.seconds);
+            EXPECT_EQ(world()->pendingRequestCount(), 0u);
+            EXPECT_TRUE(world()->getDidSyncAfterBackground());
+        } else {
+            EXPECT_EQ(world()->get_time(), before);
+            EXPECT_EQ(world()->pendingRequestCount(), 1u);
+            EXPECT_FALSE(world()->getDidSyncAfterBackground());
+            stepFrames(1);
+            EXPECT_TRUE(world()->getDidSyncAfterBackground());
+        }
+    }
+}
+
 TEST_F(SPWorldTimeBackgroundTest, ALongAbsenceAsksAgainAndIsUntrustedUntilTheAnswer) {
     for (double seconds : {60.0, 3600.0}) {
         SCOPED_TRACE(seconds);

@@ -143,6 +143,28 @@ TEST_F(GiftLayerTest, StatesRunFromIntroThroughUploadToCountingAndDone) {
     EXPECT_FALSE(gift->getForwardButton()->isVisible());
 }
 
+// Inert and unseen from the upload on, the close button fades back in over 0.25 s when the
+// film ends.
+TEST_F(GiftLayerTest, TheCloseButtonFadesOutForTheUploadAndBackInWhenTheFilmEnds) {
+    SPButton* close = gift->getCloseButton();
+    gift->setState(GTS_INTRO);
+    stepSeconds(0.6f);
+    EXPECT_EQ(close->getContentSprite()->getOpacity(), 255);
+    gift->didSelectButtonGetRich();
+    stepSeconds(0.1f);
+    EXPECT_EQ(close->getContentSprite()->getOpacity(), 0);
+    stepSeconds(2.f);
+    ASSERT_EQ(gift->getState(), GTS_COUNTING);
+
+    gift->on_video_stop();
+    EXPECT_TRUE(close->isActive());
+    EXPECT_EQ(close->getContentSprite()->getOpacity(), 0);
+    steps(8);
+    EXPECT_NEAR(close->getContentSprite()->getOpacity(), 255 * 8 / 15, 2) << "8 of its 15 frames";
+    steps(7);
+    EXPECT_EQ(close->getContentSprite()->getOpacity(), 255);
+}
+
 TEST_F(GiftLayerTest, ASecondTapWhileUploadingCollectsOneGift) {
     gift->setState(GTS_INTRO);
     stepSeconds(0.6f);
