@@ -149,8 +149,16 @@ class SPScrollView : public engine::Sprite {
     void moveDragNode(engine::Vec2 d);
 
   private:
+    // One axis of the motion: the drag point's and the container's coordinate and the two
+    // ends; beyond `low` or `high` is past an end, and a positive inertia moves towards `low`.
+    struct Axis {
+        float d, c, low, high;
+    };
+
     bool isOverAnyLimit() const;
     void springBackOrGlide(float dt);
+    // The frame's spring back or glide on one axis: the new drag point; updates the inertia.
+    static float stepAxis(const Axis& axis, float& inertia, float dt);
 
     bool clippingEnabled_ = true;
     engine::Rect clipRect_;
