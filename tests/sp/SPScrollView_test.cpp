@@ -361,6 +361,29 @@ TEST_F(SPScrollViewTest, AGlideIntoEitherEndSlowsDownFrameByFrame) {
     }
 }
 
+// A glide that starts in the rubber band and heads back inside (a wheel turn while the
+// content springs back): it slows down frame by frame as it leaves the band too.
+TEST_F(SPScrollViewTest, AGlideOutOfTheRubberBandDoesNotLeap) {
+    for (bool top : {true, false}) {
+        SCOPED_TRACE(top ? "top" : "bottom");
+        const float end = top ? kH : kCh;
+        const float inward = top ? 1.f : -1.f;
+        view->getDragNode()->setPosition({0.f, end - inward * 300.f});
+        view->setContainerPosition(view->getDragNode()->getPosition());
+        frames(1);
+        // A positive inertia moves the content towards the top end.
+        view->setInertionPoint({0.f, -inward * 2000.f});
+        const float start = containerY();
+        auto steps = trace(120);
+        SCOPED_TRACE(joined(std::vector<float>(steps.begin(), steps.begin() + 20)));
+        ASSERT_GT(inward * steps[0], 0.f);
+        for (size_t i = 1; i < steps.size(); ++i)
+            EXPECT_LE(std::abs(steps[i]), std::abs(steps[i - 1]) + 1e-3f) << "frame " << i;
+        EXPECT_GT(inward * (containerY() - end), 50.f) << "it glided on inside";
+        EXPECT_GT(inward * (containerY() - start), 0.f);
+    }
+}
+
 TEST_F(SPScrollViewTest, AHorizontalGlideIntoEitherEndSlowsDownToo) {
     auto across = SPScrollView::createWithSize({600.f, kH});
     across->setDirection(SPSCROLLVIEW::DIR_HORIZONTAL);
