@@ -289,6 +289,51 @@ TEST_F(ShopLayerTest, TheWheelScrollsTheGrid) {
     EXPECT_GT(lastShown, 7);
 }
 
+// Once the grid has scrolled, its top row lies under the back button's wide touch area: a tap
+// or a drag there is the grid's, and the back button answers in the bar above the grid.
+TEST_F(ShopLayerTest, TheTopRowAfterScrollingBelongsToTheGrid) {
+    open();
+    SPCollectionView* grid = shop->getCollectionView();
+    SPButton* back = shop->getBackButton();
+    const float windowTop = worldCentre(grid).y + 0.5f * grid->getContentSize().height;
+    grid->scrollToCellAt(0, indexOf(GOT_FACEBOOK_CHARACTER), 0.f, false, nullptr);
+    steps(10);
+    ShopLayerCell* facebook = cell(GOT_FACEBOOK_CHARACTER);
+    const Vec2 onCell(worldCentre(facebook).x, windowTop - 100.f);
+    ASSERT_TRUE(SPCollectionView::isTouchingSprite(onCell, facebook));
+    // Without the cut the button's area (4.5 x its picture) would take that point.
+    const Vec2 backCentre = worldCentre(back);
+    const engine::Size area = back->getBoundingBox().size * 4.5f;
+    ASSERT_LT(std::abs(onCell.x - backCentre.x), 0.5f * area.width);
+    ASSERT_LT(std::abs(onCell.y - backCentre.y), 0.5f * area.height);
+
+    tap(onCell);
+    EXPECT_EQ(closes, 0);
+    ASSERT_NE(shop->getSocialPopup(), nullptr) << "the Facebook character's cell took the tap";
+    shop->didSelectSocialLayerClose();
+
+    const float y = grid->getContainer()->getPositionY();
+    director()->getEventDispatcher().dispatchTouchBegan(0, onCell);
+    Vec2 at = onCell;
+    for (int i = 0; i < 10; ++i) {
+        at.y -= 30.f;
+        director()->getEventDispatcher().dispatchTouchMoved(0, at);
+        steps(1);
+    }
+    steps(6);
+    director()->getEventDispatcher().dispatchTouchEnded(0, at);
+    EXPECT_NEAR(grid->getContainer()->getPositionY(), y - 300.f, 0.5f) << "the drag scrolled the grid";
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(shop->getSocialPopup(), nullptr);
+
+    // In the bar, beside the button's picture and just above the grid, the button answers.
+    for (Vec2 inBar : {Vec2(backCentre.x + 0.4f * area.width, backCentre.y), Vec2(onCell.x, windowTop + 5.f)}) {
+        const int before = closes;
+        tap(inBar);
+        EXPECT_EQ(closes, before + 1) << inBar.x << "," << inBar.y;
+    }
+}
+
 TEST_F(ShopLayerTest, TheSelectedCharacterIsScrolledIntoViewAtOpening) {
     for (GAME_OBJECT_TYPE type :
          {GOT_CAMERA_CHARACTER_1, static_cast<GAME_OBJECT_TYPE>(1015), static_cast<GAME_OBJECT_TYPE>(1019)}) {
