@@ -106,6 +106,10 @@ TEST_F(ShopLayerTest, CellsShowOwnershipSelectionPriceAndBadges) {
         EXPECT_EQ(shown->getItemIndex(), indexOf(c.type));
         EXPECT_TRUE(showsImage(shown->getBottle(), c.bottle));
         EXPECT_EQ(shown->getIcon()->isVisible(), c.icon);
+        // The icon half the cell wide, the bottle 0.85 of its height.
+        EXPECT_FLOAT_EQ(shown->getIcon()->getBoundingBox().size.width, 0.5f * shown->getContentSize().width);
+        EXPECT_FLOAT_EQ(shown->getBottle()->getBoundingBox().size.height,
+                        0.85f * shown->getContentSize().height);
         EXPECT_TRUE(showsImage(shown->getIcon(), Shop::getItemImgPath(c.type, GOF_B)));
         EXPECT_EQ(shown->getPrice()->isVisible(), c.price);
         EXPECT_EQ(shown->getPrice()->getCoinsAmmount(), 200);
@@ -327,7 +331,8 @@ TEST_F(ShopLayerTest, TheTopRowAfterScrollingBelongsToTheGrid) {
     EXPECT_EQ(shop->getSocialPopup(), nullptr);
 
     // In the bar, beside the button's picture and just above the grid, the button answers.
-    for (Vec2 inBar : {Vec2(backCentre.x + 0.4f * area.width, backCentre.y), Vec2(onCell.x, windowTop + 5.f)}) {
+    for (Vec2 inBar :
+         {Vec2(backCentre.x + 0.4f * area.width, backCentre.y), Vec2(onCell.x, windowTop + 5.f)}) {
         const int before = closes;
         tap(inBar);
         EXPECT_EQ(closes, before + 1) << inBar.x << "," << inBar.y;
@@ -335,13 +340,20 @@ TEST_F(ShopLayerTest, TheTopRowAfterScrollingBelongsToTheGrid) {
 }
 
 TEST_F(ShopLayerTest, TheSelectedCharacterIsScrolledIntoViewAtOpening) {
-    for (GAME_OBJECT_TYPE type :
-         {GOT_CAMERA_CHARACTER_1, static_cast<GAME_OBJECT_TYPE>(1015), static_cast<GAME_OBJECT_TYPE>(1019)}) {
-        SCOPED_TRACE(static_cast<int>(type));
-        ShopManager::getInstance()->set_item_purchase(type);
-        ShopManager::getInstance()->set_item_selected(type);
+    struct Case {
+        GAME_OBJECT_TYPE type;
+        // The cell's top half a cell below the window's top; the first and last rows rest at
+        // the ends instead.
+        bool halfACellDown;
+    };
+    for (Case c : {Case{GOT_CAMERA_CHARACTER_1, false}, Case{static_cast<GAME_OBJECT_TYPE>(1008), true},
+                   Case{static_cast<GAME_OBJECT_TYPE>(1015), true},
+                   Case{static_cast<GAME_OBJECT_TYPE>(1019), false}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        ShopManager::getInstance()->set_item_purchase(c.type);
+        ShopManager::getInstance()->set_item_selected(c.type);
         open();
-        ShopLayerCell* shown = cell(type);
+        ShopLayerCell* shown = cell(c.type);
         ASSERT_TRUE(shown->isSelected());
         EXPECT_TRUE(shown->isVisible());
         // Wholly inside the window.
@@ -349,8 +361,12 @@ TEST_F(ShopLayerTest, TheSelectedCharacterIsScrolledIntoViewAtOpening) {
         Vec2 centre = worldCentre(shown);
         Vec2 gridCentre = worldCentre(grid);
         const float half = 0.5f * shown->getContentSize().height;
-        EXPECT_LE(centre.y + half, gridCentre.y + 0.5f * grid->getContentSize().height + 0.5f);
+        const float windowTop = gridCentre.y + 0.5f * grid->getContentSize().height;
+        EXPECT_LE(centre.y + half, windowTop + 0.5f);
         EXPECT_GE(centre.y - half, gridCentre.y - 0.5f * grid->getContentSize().height - 0.5f);
+        if (c.halfACellDown) {
+            EXPECT_NEAR(centre.y + half, windowTop - half, 0.5f);
+        }
         shop->removeFromParent();
     }
 }
