@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -460,28 +461,35 @@ TEST(ShopScenarioTest, AFlickShowsEveryRowItReaches) {
             game.stepFrames(1);
         }
         game.runner().host().injectTouchUp(0, at);
+        // Pictured on the frame after the glide first brings a row in, when the row shows well
+        // above the bottom line, where a late visibility check would leave a blank band.
+        std::set<int> inside;
+        int enteredAt = -1;
         bool pictured = false, atBottom = false;
-        float previous = grid->getContainer()->getPositionY();
         for (int frame = 0; frame < 120; ++frame) {
             game.stepFrames(1);
+            bool entered = false;
             for (SPCollectionViewCell* c : grid->getCells()) {
-                if (!worldRect(*c).intersectsRect(window)) continue;
+                if (!worldRect(*c).intersectsRect(window)) {
+                    inside.erase(c->getItemIndex());
+                    continue;
+                }
                 EXPECT_TRUE(c->isVisible()) << "frame " << frame << " item " << c->getItemIndex();
+                entered = inside.insert(c->getItemIndex()).second || entered;
             }
-            const float y = grid->getContainer()->getPositionY();
-            if (!pictured && frame == 6) {
+            if (enteredAt < 0 && entered && frame > 0) enteredAt = frame;
+            if (!pictured && enteredAt >= 0 && frame == enteredAt + 1) {
                 pictured = true;
-                EXPECT_GT(y - previous, 0.05f * cell) << "still gliding fast";
                 ASSERT_TRUE(game.runner().writeScreenshot(
                     testing_support::screenshotPath("shop_flick_" + size + ".png")));
             }
-            if (!atBottom && y > grid->getMaxBottom()) {
+            if (!atBottom && grid->getContainer()->getPositionY() > grid->getMaxBottom()) {
                 atBottom = true;
                 ASSERT_TRUE(game.runner().writeScreenshot(
                     testing_support::screenshotPath("shop_flick_bottom_" + size + ".png")));
             }
-            previous = y;
         }
+        EXPECT_TRUE(pictured) << "rows came in during the glide";
         EXPECT_TRUE(atBottom) << "the flick reached the bottom end";
         EXPECT_EQ(grid->getContainer()->getPositionY(), grid->getMaxBottom()) << "and came to rest on it";
     }
