@@ -2,8 +2,9 @@
 // A grid of cells in sections inside a scroll view. A delegate supplies the counts, the one
 // cell size, the gaps and the cells; the view lays them out from the container's top (or
 // left), shows a cell on the frame the content brings it into the window, hides the cells
-// outside it (checked every 0.05 s), reports taps on cells and can bring a cell into view. Cells are children
-// of the container; a reload throws them all away and asks the delegate for new ones. Main thread only.
+// outside it (checked every 0.05 s), reports taps on cells and can bring a cell into view.
+// Cells are children of the container; a reload throws them all away and asks the delegate
+// for new ones. Main thread only.
 //
 // Paging, perspective scaling and the keeping reload are carried as settings that nothing in
 // this game switches on; with them off the view behaves as described above.

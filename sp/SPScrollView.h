@@ -8,7 +8,8 @@
 // own work, frame by frame, from three values: the container's position, the drag point D (a
 // hidden child that follows the finger unclamped, so over-scroll is judged on it) and the
 // inertia vector. The inertia steps are per frame (3.5 % of the remaining inertia); only the
-// spring back after an over-scroll uses dt. Main thread only.
+// spring back after an over-scroll uses dt. A glide keeps its pace across an end, a spring
+// back lands on the end, and a finger that lands stops a glide. Main thread only.
 //
 // NOTE: the owner calls scrollToTop() after setting the size and before the first frame, or
 // the rubber band starts from D = (0, 0) rather than from the top end.
