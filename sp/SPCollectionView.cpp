@@ -97,6 +97,7 @@ void SPCollectionView::reloadData() {
         onReloaded_ = nullptr;
     }
 
+    shownAt_.reset();
     if (cellsAutoVisibility_) {
         unschedule(kVisibilityKey);
         schedule([this](float dt) { visibilityUpdate(dt); }, kVisibilityInterval, kVisibilityKey);
@@ -304,6 +305,26 @@ void SPCollectionView::visibilityUpdate(float) {
 void SPCollectionView::update(float dt) {
     SPScrollView::update(dt);
     if (getIsTouching()) swipeTime_ += dt;
+    showCellsEnteringWindow();
+}
+
+void SPCollectionView::showCellsEnteringWindow() {
+    if (!cellsAutoVisibility_ || cells_.empty()) return;
+    // Only a move of the content brings a cell in; a still frame costs nothing.
+    const engine::Vec2 at = getContainer()->convertToWorldSpace(engine::Vec2());
+    if (shownAt_ && *shownAt_ == at) return;
+    shownAt_ = at;
+    const engine::Rect window = worldHitRect();
+    engine::RefPtr<SPCollectionView> keepAlive(this);
+    auto cells = cells_;
+    bool shown = false;
+    for (auto& cell : cells) {
+        if (cell->isVisible() || !centredWorldRect(cell).intersectsRect(window)) continue;
+        cell->setVisible(true);
+        shown = true;
+        if (delegate_) delegate_->didBecomeVisible(this, cell->getSectionIndex(), cell->getItemIndex());
+    }
+    if (shown) engine::Director::getInstance()->setNeedsRedraw();
 }
 
 void SPCollectionView::releaseTouchedCell() {

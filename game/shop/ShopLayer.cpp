@@ -99,6 +99,13 @@ bool ShopLayer::init() {
     addChild(grid, kGridZ);
     collectionView_ = grid;
 
+    // The back button's wide touch area reaches down over the grid's top row once the grid
+    // has scrolled; it answers only in the bar above the grid.
+    if (SPButton* back = getBackButton()) {
+        const float barBottom = grid->getBoundingBox().getMaxY();
+        back->setTouchAreaLimit(engine::Rect(0.f, barBottom, w, h - barBottom));
+    }
+
     reloadData();
     grid->scrollToTop();
     for (SPCollectionViewCell* cell : grid->getCells()) {
