@@ -54,7 +54,8 @@ else
   as_root "apt-get -o DPkg::Lock::Timeout=600 update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 ${missing[*]}"
 fi
 
+# Listed in locale.gen, so that a later reconfiguration of the locales package keeps it.
 if ! locale -a 2>/dev/null | grep -qix "de_DE.utf8"; then
-  as_root "localedef -i de_DE -c -f UTF-8 $comma_locale"
+  as_root "grep -qx '$comma_locale UTF-8' /etc/locale.gen 2>/dev/null || echo '$comma_locale UTF-8' >>/etc/locale.gen; locale-gen"
   echo "setup: generated the locale $comma_locale"
 fi
