@@ -362,9 +362,11 @@ TEST_F(UserDefaultTest, ADamagedStoreNeverOverwritesAnEarlierAsideCopy) {
     LogCapture logs;
     EXPECT_FALSE(store().hasKey("k"));
     EXPECT_EQ(logs.lines.size(), 1u);
-    EXPECT_EQ(readRaw(storePath() + ".damaged-1"), "first damage");
+    // Numbered one past the highest copy there, so no copy is ever replaced.
+    EXPECT_FALSE(std::filesystem::exists(storePath() + ".damaged-1"));
     EXPECT_EQ(readRaw(storePath() + ".damaged-2"), "someone else's copy");
-    EXPECT_EQ(readRaw(storePath() + ".damaged-3"), "second damage");
+    EXPECT_EQ(readRaw(storePath() + ".damaged-3"), "first damage");
+    EXPECT_EQ(readRaw(storePath() + ".damaged-4"), "second damage");
 }
 
 TEST_F(UserDefaultTest, AFolderWhereTheFileShouldBeIsMovedAside) {

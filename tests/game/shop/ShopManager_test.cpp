@@ -161,7 +161,7 @@ TEST_F(ShopManagerTest, ADamagedShopFileRegrantsTheFreeItemsAndSelectsTheFirstSk
 
     LogCapture log;
     auto shop = ShopManager::getInstance();
-    EXPECT_TRUE(log.contains("invalida data"));
+    EXPECT_TRUE(log.contains("invalida data: " + shopFile())) << "the line names the file";
     // The bought skin is lost with the file, and since the first skin is no longer owned either
     // the selection goes back to it rather than staying on a skin the player does not own.
     EXPECT_EQ(shop->get_items_purchased(GOTC_ALL, -1),
