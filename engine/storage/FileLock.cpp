@@ -10,7 +10,8 @@
 
 namespace engine {
 
-std::unique_ptr<FileLock> FileLock::tryAcquire(const std::string& lockFile, Result& result, std::string* why) {
+std::unique_ptr<FileLock> FileLock::tryAcquire(const std::string& lockFile, Result& result,
+                                               std::string* why) {
     auto fail = [&](int fd, const char* cause) -> std::unique_ptr<FileLock> {
         if (fd >= 0) ::close(fd);
         if (why) *why = lockFile + ": " + cause;
@@ -19,8 +20,10 @@ std::unique_ptr<FileLock> FileLock::tryAcquire(const std::string& lockFile, Resu
     };
     // O_NOFOLLOW: O_CREAT through a dangling link would make a file somewhere else.
     // O_NONBLOCK: a FIFO in its place must not hold the start up.
-    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-    if (fd < 0) return fail(-1, errno == ELOOP ? "a symbolic link stands in its place" : std::strerror(errno));
+    int fd =
+        ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0)
+        return fail(-1, errno == ELOOP ? "a symbolic link stands in its place" : std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(fd, std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return fail(fd, "not a regular file");

@@ -230,7 +230,8 @@ bool FileUtils::appendToFile(const std::string& path, const std::string& data, s
     };
     // Read and write: the last byte tells whether an earlier line was left torn. O_NONBLOCK: a
     // FIFO in the log's place must not hold the game up.
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) return fail(-1, std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(fd, std::strerror(errno));

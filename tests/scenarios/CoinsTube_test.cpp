@@ -195,7 +195,8 @@ TEST_F(GiftScenario, ClosingAfterTheFilmButBeforeTheCountEndsKeepsEveryCoin) {
     tapAndStep(*gift->getCloseButton());
     ASSERT_FALSE(hub->getGiftLayer());
     EXPECT_EQ(Game::getCoins() - coinsBefore, reward) << "the gift's coins were the player's all along";
-    EXPECT_EQ(hub->getCoinsCounter()->getCoinsAmmount(), coinsBefore + reward) << "and the counter shows them";
+    EXPECT_EQ(hub->getCoinsCounter()->getCoinsAmmount(), coinsBefore + reward)
+        << "and the counter shows them";
     game->stepFrames(60 * 15);
     EXPECT_EQ(Game::getCoins() - coinsBefore, reward);
     EXPECT_FLOAT_EQ(timeScale(), 1.f);
