@@ -111,6 +111,7 @@ bool GameRunner::boot(std::string& error) {
     if (options_.stats) stats_ = std::make_unique<FrameStats>();
     // Holding the folder makes every temporary file in it a leftover of an interrupted write.
     FileUtils::removeAtomicWriteLeftoversIn(files.getWritablePath());
+    FileUtils::removeAtomicWriteLeftoversIn(files.getWritablePath() + platform::DesktopHost::kSharesFolder);
 
     if (options_.seed) Random::shared().seed(*options_.seed);
     if (options_.clock) {
