@@ -13,7 +13,8 @@ bool LineAppender::append(const std::string& path, const std::string& line) {
         return true;
     }
     const std::string trouble = path + ": " + error;
-    if (trouble != trouble_) log("%s: cannot append to %s; lines are lost until it works", owner_.c_str(), trouble.c_str());
+    if (trouble != trouble_)
+        log("%s: cannot append to %s; lines are lost until it works", owner_.c_str(), trouble.c_str());
     trouble_ = trouble;
     return false;
 }

@@ -40,7 +40,8 @@ std::map<std::string, long> DesktopGameServices::readBoards() {
     if (!engine::FileUtils::readFileContents(path, text, engine::FileUtils::kSaveFileLimit, &problem)) {
         // A missing file is a board with no scores yet, which needs no line.
         damaged_ = !problem.empty();
-        report(damaged_ ? std::vector<std::string>{"cannot read it: " + problem} : std::vector<std::string>{});
+        report(damaged_ ? std::vector<std::string>{"cannot read it: " + problem}
+                        : std::vector<std::string>{});
         return {};
     }
     LeaderboardFile::Contents contents = LeaderboardFile::parse(text);
@@ -78,7 +79,7 @@ void DesktopGameServices::writeBoards(const std::map<std::string, long>& boards)
                         path.c_str(), std::strerror(error));
             return;
         }
-        engine::log("leaderboard: unreadable %s kept as %s", path.c_str(), aside.c_str());
+        engine::log("leaderboard: %s kept as %s before it is rewritten", path.c_str(), aside.c_str());
         damaged_ = false;
     }
     if (!engine::FileUtils::writeFileAtomically(path, LeaderboardFile::serialise(boards)))

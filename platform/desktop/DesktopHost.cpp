@@ -122,7 +122,8 @@ void DesktopHost::share(const std::string& text, const std::string& path) {
     // Written as every other file is, so a kill mid-copy leaves no broken picture behind.
     std::string picture;
     std::string problem;
-    bool ok = !ec && engine::FileUtils::readFileContents(path, picture, engine::FileUtils::kReadLimit, &problem);
+    bool ok =
+        !ec && engine::FileUtils::readFileContents(path, picture, engine::FileUtils::kReadLimit, &problem);
     if (!ok && problem.empty()) problem = ec ? ec.message() : "no such file";
     if (ok) ok = engine::FileUtils::writeFileAtomically(image.string(), picture, problem);
     if (ok) ok = engine::FileUtils::writeFileAtomically((shares / (stem + ".txt")).string(), text, problem);

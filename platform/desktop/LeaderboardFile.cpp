@@ -45,8 +45,9 @@ LeaderboardFile::Contents LeaderboardFile::parse(const std::string& text) {
     // Iterative: a file nested a million deep must not exhaust the stack.
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
-        contents.problems.push_back(std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                                    " at byte " + std::to_string(doc.GetErrorOffset()));
+        contents.problems.push_back(std::string("not JSON: ") +
+                                    rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
+                                    std::to_string(doc.GetErrorOffset()));
         return contents;
     }
     if (!doc.IsObject()) {

@@ -2,10 +2,10 @@
 // last write, leftovers of interrupted writes, and the app sent away with changes pending.
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -17,12 +17,12 @@
 #include <thread>
 
 #include "app/GameApplication.h"
-#include "game/hub/Game.h"
-#include "game/shop/ShopManager.h"
 #include "engine/base/Log.h"
 #include "engine/storage/FileLock.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/storage/UserDefaultFormat.h"
+#include "game/hub/Game.h"
+#include "game/shop/ShopManager.h"
 #include "harness/GameHarness.h"
 #include "support/RecordingFileSystemCalls.h"
 #include "support/RunGame.h"
@@ -185,7 +185,8 @@ TEST(SavesTest, FifosInPlaceOfTheFilesNeitherBlockNorRepeat) {
     const std::string out = readFile(dir.path() + "out.txt");
     EXPECT_NE(out.find("kept as " + data + "/UserDefault.store.damaged-1"), std::string::npos) << out;
     size_t refusals = 0;
-    for (size_t at = out.find("cannot append to"); at != std::string::npos; at = out.find("cannot append to", at + 1))
+    for (size_t at = out.find("cannot append to"); at != std::string::npos;
+         at = out.find("cannot append to", at + 1))
         ++refusals;
     EXPECT_EQ(refusals, 1u) << out;
     EXPECT_NE(out.find("host.jsonl: not a regular file"), std::string::npos) << out;

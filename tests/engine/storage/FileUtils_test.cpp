@@ -268,9 +268,7 @@ TEST(FileUtilsRead, NonRegularOrHugeFilesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     std::filesystem::create_directories(folder.path() + "folder");
     const std::string huge = folder.path() + "huge";
-    {
-        std::ofstream(huge, std::ios::binary) << "x";
-    }
+    { std::ofstream(huge, std::ios::binary) << "x"; }
     std::filesystem::resize_file(huge, std::uintmax_t{3} << 30);  // sparse: costs no disk
     std::filesystem::create_symlink(huge, folder.path() + "link");
     writeRaw(folder.path() + "small", "a few bytes");
@@ -284,8 +282,8 @@ TEST(FileUtilsRead, NonRegularOrHugeFilesAreRefusedAtOnce) {
                           Case{"folder", FileUtils::kSaveFileLimit, false, "not a regular file"},
                           Case{"link", FileUtils::kSaveFileLimit, false, "larger than 1048576 bytes"},
                           Case{"huge", FileUtils::kReadLimit, false, "larger than"},
-                          Case{"missing", FileUtils::kSaveFileLimit, false, ""},
-                          Case{"small", 11, true, ""}, Case{"small", 10, false, "larger than 10 bytes"}}) {
+                          Case{"missing", FileUtils::kSaveFileLimit, false, ""}, Case{"small", 11, true, ""},
+                          Case{"small", 10, false, "larger than 10 bytes"}}) {
         SCOPED_TRACE(c.name);
         std::string out = "stale", problem = "stale";
         const auto start = std::chrono::steady_clock::now();
@@ -367,14 +365,16 @@ TEST(FileUtilsSetAside, KeepsTheNewestFewCopiesWithoutTryingEveryNumber) {
     for (int round = 0; round < 3; ++round) {
         writeRaw(file, "damaged " + std::to_string(round));
         int error = 0;
-        EXPECT_EQ(FileUtils::setAsideDamaged(file, error), file + ".damaged-" + std::to_string(10000 + round));
+        EXPECT_EQ(FileUtils::setAsideDamaged(file, error),
+                  file + ".damaged-" + std::to_string(10000 + round));
         EXPECT_FALSE(std::filesystem::exists(file));
     }
     std::vector<std::string> copies;
     for (const std::string& name : folder.names())
         if (name.rfind("save.damaged-", 0) == 0) copies.push_back(name);
-    EXPECT_EQ(copies, (std::vector<std::string>{"save.damaged-10000", "save.damaged-10001", "save.damaged-10002",
-                                                "save.damaged-9998", "save.damaged-9999", "save.damaged-x"}));
+    EXPECT_EQ(copies,
+              (std::vector<std::string>{"save.damaged-10000", "save.damaged-10001", "save.damaged-10002",
+                                        "save.damaged-9998", "save.damaged-9999", "save.damaged-x"}));
     EXPECT_EQ(readRaw(file + ".damaged-10002"), "damaged 2");
 }
 
@@ -390,7 +390,6 @@ TEST(FileUtilsSetAside, AFolderOrALinkInTheFilesPlaceIsMovedAsIs) {
     EXPECT_TRUE(std::filesystem::is_symlink(file + ".damaged-2"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "nowhere"));
 }
-
 
 class FileUtilsPlistTest : public FileUtilsTest {};
 

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
-#include <fstream>
 
 #include <climits>
 #include <cmath>
@@ -411,7 +411,8 @@ TEST_F(UserDefaultTest, AFifoOrAHugeFileAsTheStoreIsKeptAsideAtOnce) {
         EXPECT_NE(logs.lines[0].find(std::string(what) == "fifo" ? "not a regular file" : "larger than"),
                   std::string::npos)
             << logs.lines[0];
-        EXPECT_NE(logs.lines[0].find("kept as " + storePath() + ".damaged-1"), std::string::npos) << logs.lines[0];
+        EXPECT_NE(logs.lines[0].find("kept as " + storePath() + ".damaged-1"), std::string::npos)
+            << logs.lines[0];
         store().setBoolForKey("k", true);
         EXPECT_TRUE(restart().getBoolForKey("k"));
         std::filesystem::remove(huge);

@@ -255,7 +255,8 @@ TEST_F(ShopManagerTest, ABuyWhosePaymentCannotBeSavedIsRefusedAndCostsNothing) {
         EXPECT_FALSE(shop->is_item_purchased(GOT_CAMERA_CHARACTER_5));
         EXPECT_TRUE(PurchaseJournal::items().empty());
         EXPECT_FALSE(shopText().empty());
-        EXPECT_EQ(shopText().find(std::to_string(static_cast<int>(GOT_CAMERA_CHARACTER_5))), std::string::npos);
+        EXPECT_EQ(shopText().find(std::to_string(static_cast<int>(GOT_CAMERA_CHARACTER_5))),
+                  std::string::npos);
     }
     restart();
     EXPECT_EQ(Game::getCoins(), 500);
@@ -290,7 +291,8 @@ TEST_F(ShopManagerTest, AnythingButAFileInItsPlaceIsKeptAsideAndThePurchasesSave
         SCOPED_TRACE(what);
         restart();
         std::filesystem::remove_all(shopFile());
-        for (int n = 1; n <= 5; ++n) std::filesystem::remove_all(shopFile() + ".damaged-" + std::to_string(n));
+        for (int n = 1; n <= 5; ++n)
+            std::filesystem::remove_all(shopFile() + ".damaged-" + std::to_string(n));
         const std::string kind = what;
         if (kind == "folder") std::filesystem::create_directories(shopFile() + "/inside");
         if (kind == "fifo") {
