@@ -41,11 +41,11 @@ class CrashingFileSystemCalls : public engine::FileSystemCalls {
         return FileSystemCalls::makeTemporary(pathTemplate);
     }
     ssize_t write(int fd, const void* data, size_t size) override {
-        if (step("write " + fdName(fd), [&] { FileSystemCalls::write(fd, data, size / 2); })) return -1;
+        step("write " + fdName(fd), [&] { FileSystemCalls::write(fd, data, size / 2); });
         return FileSystemCalls::write(fd, data, size);
     }
     ssize_t append(int fd, const void* data, size_t size) override {
-        if (step("append " + fdName(fd), [&] { FileSystemCalls::append(fd, data, size / 2); })) return -1;
+        step("append " + fdName(fd), [&] { FileSystemCalls::append(fd, data, size / 2); });
         return FileSystemCalls::append(fd, data, size);
     }
     int fsync(int fd) override {
@@ -84,8 +84,8 @@ class CrashingFileSystemCalls : public engine::FileSystemCalls {
     }
     // Records the step; at the chosen one, dies. `half` does half the step first.
     template <typename Half>
-    bool step(const std::string& what, Half half) {
-        if (!armed_) return false;
+    void step(const std::string& what, Half half) {
+        if (!armed_) return;
         std::lock_guard lock(mutex_);
         if (static_cast<long>(steps_.size()) == killAt_) {
             if constexpr (!std::is_same_v<Half, std::nullptr_t>) {
@@ -95,7 +95,6 @@ class CrashingFileSystemCalls : public engine::FileSystemCalls {
             ::pause();
         }
         steps_.push_back(what);
-        return false;
     }
 
     const long killAt_;
