@@ -84,11 +84,11 @@ bool ShopManager::buy(GAME_OBJECT_TYPE type, int price) {
                     static_cast<int>(type));
         return false;
     }
-    settlePaidItems();
+    recordNotedItems();
     return true;
 }
 
-void ShopManager::settlePaidItems() {
+void ShopManager::recordNotedItems() {
     for (GAME_OBJECT_TYPE item : PurchaseJournal::items()) dataModel_->purchase(item);
     // Otherwise the note stays, and the next launch records the items again.
     if (dataModel_->isSaved()) PurchaseJournal::clear();

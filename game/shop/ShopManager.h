@@ -34,6 +34,9 @@ class ShopManager : public engine::Ref {
     // (see PurchaseJournal). False, with a log line and the coins kept, when the payment could
     // not be saved or the coins do not reach.
     bool buy(GAME_OBJECT_TYPE type, int price);
+    // Records every item noted in the PurchaseJournal (paid for, or unlocked) and forgets the
+    // notes once the shop file holds them on disk.
+    void recordNotedItems();
     // Every purchase and unlock of the session is on disk in the shop file.
     bool isSaved() const;
     void set_item_purchase(GAME_OBJECT_TYPE type);
@@ -52,8 +55,6 @@ class ShopManager : public engine::Ref {
   private:
     ShopManager();
     void preload();
-    // Records every paid item of the journal and forgets the entries once the file holds them.
-    void settlePaidItems();
 
     engine::RefPtr<ShopDataModel> dataModel_;
     GAME_OBJECT_TYPE selected_ = static_cast<GAME_OBJECT_TYPE>(0);
