@@ -114,6 +114,7 @@ bool GameRunner::boot(std::string& error) {
     if (options_.stats) stats_ = std::make_unique<FrameStats>();
     // Holding the folder makes every temporary file in it a leftover of an interrupted write.
     FileUtils::removeAtomicWriteLeftoversIn(files.getWritablePath());
+    FileUtils::removeAtomicWriteLeftoversIn(files.getWritablePath() + platform::DesktopHost::kSharesFolder);
 
     if (options_.seed) Random::shared().seed(*options_.seed);
     if (options_.clock) {
@@ -202,16 +203,19 @@ bool GameRunner::lockWritableFolder(std::string& error) {
     // Two copies on one folder would each write their own picture of it over the other's.
     const std::string folder = FileUtils::getInstance().getWritablePath();
     FileLock::Result result = FileLock::Result::Failed;
-    folderLock_ = FileLock::tryAcquire(folder + kLockFile, result);
+    std::string why;
+    folderLock_ = FileLock::tryAcquire(folder + kLockFile, result, &why);
+    if (result == FileLock::Result::Acquired) return true;
     if (result == FileLock::Result::HeldElsewhere) {
         anotherCopyRunning_ = true;
         error = kAlreadyRunning;
-        if (!options_.headless)
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Poseling Dash", kAlreadyRunning, nullptr);
-        return false;
+    } else {
+        // Without the lock a second copy could start on the folder too; better not to run.
+        error = "cannot lock the data folder " + folder + ": " + why;
     }
-    // Without a lock (a folder that takes no lock file) the game still runs; it was logged.
-    return true;
+    if (!options_.headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Poseling Dash", error.c_str(), nullptr);
+    return false;
 }
 
 bool GameRunner::prepareReplay(std::string& error) {
@@ -454,6 +458,10 @@ bool GameRunner::finish() {
     if (!options_.dumpStateFile.empty()) ok = writeDump(options_.dumpStateFile) && ok;
     if (!UserDefault::getInstance()->flush()) {
         engine::log("runner: the last save failed; the latest changes may not be on disk");
+        ok = false;
+    }
+    if (ShopManager* shop = ShopManager::getInstanceIfAlive(); shop && !shop->isSaved()) {
+        engine::log("runner: the last save of the shop file failed; the purchases wait in the settings");
         ok = false;
     }
     return ok;

@@ -1,5 +1,7 @@
 #include "sp/SPFileModel.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <utility>
 
@@ -12,6 +14,11 @@
 #include "sp/SPEncryption.h"
 
 namespace {
+
+bool somethingAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
 
 // Compact JSON of `value`, or false when the writer refuses it (a NaN or infinite number).
 // Enciphered text must stay below 0x80 in every byte or it could never be read back, so those
@@ -61,12 +68,13 @@ void SPFileModel::preload() {
         return;
     }
     const std::string path = getFilePath();
-    engine::FileUtils& files = engine::FileUtils::getInstance();
     // This model is the one writer of its file, so temporaries of a save cut short by a crash
     // can only be its own.
     engine::FileUtils::removeAtomicWriteLeftovers(path);
     damagedOnDisk_ = false;
-    if (!files.isFileExist(path)) {
+    // Whatever stands at the path (a folder, a FIFO, a dangling link) is not replaced unseen: it
+    // reads as damaged below and is kept aside at the first save.
+    if (!somethingAt(path)) {
         document_.SetObject();
         if (saveHolds_ > 0) {
             savePending_ = true;
@@ -79,18 +87,25 @@ void SPFileModel::preload() {
     }
 
     std::string text;
-    const bool read = engine::FileUtils::readFileContents(path, text);
+    std::string problem;
+    if (!engine::FileUtils::readFileContents(path, text, engine::FileUtils::kSaveFileLimit, &problem) &&
+        !problem.empty())
+        engine::log("SPFileModel: cannot read %s: %s", path.c_str(), problem.c_str());
     if (enciphered_) text = SPEncryption::decryptString(text);
 
     // Iterative parsing: same grammar as the default, but deep nesting in a damaged file cannot
     // exhaust the stack.
     document_.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document_.HasParseError() || !document_.IsObject()) {
-        engine::log("invalida data");
+        engine::log("invalida data: %s", path.c_str());
         document_.SetObject();
-        // Only a file that exists can be lost; a missing one was never written.
-        damagedOnDisk_ = read || files.isFileExist(path);
+        // Only what exists can be lost; a missing file was never written.
+        damagedOnDisk_ = somethingAt(path);
     }
+}
+
+bool SPFileModel::isSaved() const {
+    return lastSaveLanded_ && !savePending_;
 }
 
 void SPFileModel::holdSaves() {
@@ -111,6 +126,7 @@ void SPFileModel::save() {
     if (!serialise(document_, enciphered_, text)) {
         engine::log("SPFileModel: %s not saved, the document holds a value JSON cannot write",
                     fileName_.c_str());
+        lastSaveLanded_ = false;
         return;
     }
     if (saveHolds_ > 0) {
@@ -119,26 +135,29 @@ void SPFileModel::save() {
     }
     savePending_ = false;
     const std::string path = getFilePath();
+    std::string error;
     if (damagedOnDisk_) {
-        int error = 0;
-        const std::string aside = engine::FileUtils::setAsideDamaged(path, error);
-        if (aside.empty() && engine::FileUtils::getInstance().isFileExist(path)) {
-            engine::log("SPFileModel: %s not saved: the unreadable file could not be kept aside: %s",
-                        path.c_str(), std::strerror(error));
-            return;
+        int code = 0;
+        const std::string aside = engine::FileUtils::setAsideDamaged(path, code);
+        if (!aside.empty()) {
+            engine::log("SPFileModel: unreadable %s kept as %s", path.c_str(), aside.c_str());
+            damagedOnDisk_ = false;
+        } else if (!somethingAt(path)) {
+            damagedOnDisk_ = false;  // gone meanwhile: nothing left to lose
+        } else {
+            error = std::string("the unreadable file could not be kept aside: ") + std::strerror(code);
         }
-        if (!aside.empty()) engine::log("SPFileModel: unreadable %s kept as %s", path.c_str(), aside.c_str());
-        damagedOnDisk_ = false;
     }
     // The document in memory stays the truth; a failed write (a full disk, an I/O error) is
     // tried again shortly, so a purchase is not lost to a passing failure.
-    std::string error;
-    if (engine::FileUtils::writeFileAtomically(path, enciphered_ ? SPEncryption::encryptString(text) : text,
-                                               error)) {
+    if (!damagedOnDisk_ && engine::FileUtils::writeFileAtomically(
+                               path, enciphered_ ? SPEncryption::encryptString(text) : text, error)) {
         if (retrying_) engine::log("SPFileModel: %s saved again", path.c_str());
         retrying_ = false;
+        lastSaveLanded_ = true;
         return;
     }
+    lastSaveLanded_ = false;
     if (!retrying_) engine::log("SPFileModel: %s not saved (%s); retrying", path.c_str(), error.c_str());
     retrying_ = true;
     if (engine::Director* director = engine::Director::getInstanceIfAlive())

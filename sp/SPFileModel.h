@@ -17,7 +17,8 @@ class SPFileModel : public engine::Ref {
     ~SPFileModel() override;
 
     // Loads the file into the document, creating it with {} when it is missing. Unusable
-    // content gives an empty object and the log line "invalida data".
+    // content (or no regular file, or one far larger than a save) gives an empty object and the
+    // log line "invalida data: <path>".
     virtual void preload();
     virtual std::string getFileName() const;
     // The writable folder followed directly by the file name.
@@ -28,6 +29,9 @@ class SPFileModel : public engine::Ref {
     // deciphered at load is first kept aside as "<file>.damaged-<n>"; when that fails the save
     // is skipped, so a passing read error never destroys the file.
     void save();
+
+    // Every change is on disk: the last save landed and none waits behind a hold.
+    bool isSaved() const;
 
     // While held, saves (and the creation of a missing file) only mark the model changed;
     // the last release writes once. Holds nest.
@@ -52,4 +56,5 @@ class SPFileModel : public engine::Ref {
     bool savePending_ = false;
     static constexpr float kRetryDelay = 0.25f;  // seconds between tries of a failed save
     bool retrying_ = false;                      // a save failed; it is tried again until one lands
+    bool lastSaveLanded_ = true;
 };

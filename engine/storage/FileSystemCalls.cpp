@@ -41,6 +41,10 @@ int FileSystemCalls::unlink(const std::string& path) {
     return ::unlink(path.c_str());
 }
 
+ssize_t FileSystemCalls::append(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
+}
+
 FileSystemCalls& FileSystemCalls::current() {
     FileSystemCalls* installed = gInstalled.load();
     return installed ? *installed : gRealCalls;

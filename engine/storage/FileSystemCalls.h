@@ -21,6 +21,9 @@ class FileSystemCalls {
     virtual int rename(const std::string& from, const std::string& to);
     virtual int openFolder(const std::string& path);
     virtual int unlink(const std::string& path);
+    // The one write of an appended line (FileUtils::appendToFile); apart from write() so a test
+    // can fill the disk under a log without touching the atomic writes.
+    virtual ssize_t append(int fd, const void* data, size_t size);
 
     // The calls in use: the real ones unless a test installed others.
     static FileSystemCalls& current();

@@ -239,12 +239,10 @@ void ShopLayer::didSelectCell(SPCollectionView*, SPCollectionViewCell* cell) {
         SoundDirector::playSound(SND_CLICK);
         return;
     }
-    if (Game::getCoins() < kPrice) {
+    if (!shop->buy(type, kPrice)) {
         SoundDirector::playSound(SND_CLICK);
         return;
     }
-    Game::addCoins(-kPrice);
-    shop->set_item_purchase(type);
     shop->set_item_selected(type);
     auto& analytics = platform::Plugins::analytics();
     analytics.logEvent("SHOP", "ITEMS_COUNT", std::to_string(shop->get_items_purchased(GOTC_ALL, -1).size()),

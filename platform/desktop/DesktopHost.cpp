@@ -119,10 +119,15 @@ void DesktopHost::share(const std::string& text, const std::string& path) {
         stem = fs::path(path).stem().string() + "_" + std::to_string(++sharesMade_);
     } while (fs::exists(shares / (stem + ".txt"), ec));
     fs::path image = shares / (stem + fs::path(path).extension().string());
-    bool ok = !ec && fs::copy_file(path, image, fs::copy_options::overwrite_existing, ec) && !ec;
-    if (ok) ok = engine::FileUtils::writeFileAtomically((shares / (stem + ".txt")).string(), text);
-    if (!ok)
-        engine::log("host: cannot share %s: %s", path.c_str(), ec ? ec.message().c_str() : "write failed");
+    // Written as every other file is, so a kill mid-copy leaves no broken picture behind.
+    std::string picture;
+    std::string problem;
+    bool ok =
+        !ec && engine::FileUtils::readFileContents(path, picture, engine::FileUtils::kReadLimit, &problem);
+    if (!ok && problem.empty()) problem = ec ? ec.message() : "no such file";
+    if (ok) ok = engine::FileUtils::writeFileAtomically(image.string(), picture, problem);
+    if (ok) ok = engine::FileUtils::writeFileAtomically((shares / (stem + ".txt")).string(), text, problem);
+    if (!ok) engine::log("host: cannot share %s: %s", path.c_str(), problem.c_str());
     // The sheet closes either way; the game only needs to know it is back in front.
     due_.push_back([this, ok] {
         logLine("callback", "onShareDidFinish", {ok ? "true" : "false"});
@@ -156,7 +161,7 @@ void DesktopHost::logLine(const char* key, const std::string& name, const std::v
     w.EndObject();
     std::string line = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
     std::string path = (std::filesystem::path(folder()) / kLogFileName).string();
-    if (!engine::FileUtils::appendToFile(path, line)) engine::log("host: cannot append to %s", path.c_str());
+    (void)logFile_.append(path, line);
 }
 
 }  // namespace platform

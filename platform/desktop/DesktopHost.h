@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/LineAppender.h"
 #include "platform/HostBridge.h"
 
 namespace platform {
@@ -77,6 +78,7 @@ class DesktopHost : public HostBridge {
     DesktopHostOptions options_;
     std::string folder_;
     uint64_t frame_ = 0;
+    engine::LineAppender logFile_{"host"};
     bool bannerShown_ = false;
     bool videoAvailable_ = false;
     int fetchFramesLeft_ = -1;  // -1: no fetch running

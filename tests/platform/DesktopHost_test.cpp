@@ -7,8 +7,10 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/storage/FileUtils.h"
 #include "platform/NativeHelper.h"
 #include "platform/PlatformManager.h"
+#include "support/RecordingFileSystemCalls.h"
 #include "support/TempDir.h"
 
 using platform::DesktopHost;
@@ -149,6 +151,29 @@ TEST_F(DesktopHostTest, AShareLeavesTheImageAndTheTextInSharesAndReportsTheEnd) 
     EXPECT_EQ(read(shares / "snapshot_1.png"), "PNG bytes");
     EXPECT_EQ(read(shares / "snapshot_1.txt"), text);
     EXPECT_EQ(read(shares / "snapshot_2.txt"), "again");
+}
+
+// A kill half way through a share must leave no broken picture for good: the picture goes through
+// the atomic writer (synced temporary, rename), and a cut-short write keeps only a temporary.
+TEST_F(DesktopHostTest, ASharedPictureIsWrittenAsEveryOtherFile) {
+    std::filesystem::path image = std::filesystem::path(dir.path()) / "snapshot.png";
+    std::ofstream(image, std::ios::binary) << "PNG bytes";
+    std::filesystem::path shares = std::filesystem::path(dir.path()) / DesktopHost::kSharesFolder;
+    {
+        testing_support::RecordingFileSystemCalls calls;
+        PlatformManager::share(image.string(), "text");
+        const auto steps = calls.steps();
+        const std::vector<std::string> picture(steps.begin(), steps.begin() + 5);
+        EXPECT_EQ(picture, (std::vector<std::string>{"create snapshot_1.png.tmp", "write snapshot_1.png.tmp",
+                                                     "fsync snapshot_1.png.tmp", "close snapshot_1.png.tmp",
+                                                     "rename snapshot_1.png.tmp snapshot_1.png"}));
+    }
+    engine::FileUtils::setAtomicWriteInterruptForTesting(4);
+    PlatformManager::share(image.string(), "cut short");
+    engine::FileUtils::setAtomicWriteInterruptForTesting(std::nullopt);
+    frames(1);
+    EXPECT_FALSE(std::filesystem::exists(shares / "snapshot_2.png")) << "no half picture under the real name";
+    EXPECT_EQ(read(shares / "snapshot_1.png"), "PNG bytes");
 }
 
 TEST_F(DesktopHostTest, ASharedImageThatIsMissingReportsFailureAndLeavesNoText) {

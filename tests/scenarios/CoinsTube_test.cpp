@@ -175,7 +175,7 @@ TEST_F(GiftScenario, AGiftIsCollectedFastForwardedSharedAndClosed) {
     EXPECT_EQ(Game::getCoins(), coinsBefore + reward);
 }
 
-TEST_F(GiftScenario, ClosingAfterTheFilmButBeforeTheCountEndsStopsTheCoins) {
+TEST_F(GiftScenario, ClosingAfterTheFilmButBeforeTheCountEndsKeepsEveryCoin) {
     prepareSave(data.path());
     boot();
     const int coinsBefore = Game::getCoins();
@@ -191,13 +191,14 @@ TEST_F(GiftScenario, ClosingAfterTheFilmButBeforeTheCountEndsStopsTheCoins) {
     EXPECT_FLOAT_EQ(timeScale(), 1.f);
     game->stepFrames(20);
     ASSERT_EQ(gift->getState(), GTS_COUNTING);
+    EXPECT_GT(gift->getCoinsToGive(), 0) << "the count is still showing coins arrive";
     tapAndStep(*gift->getCloseButton());
     ASSERT_FALSE(hub->getGiftLayer());
-    const int paid = Game::getCoins() - coinsBefore;
-    EXPECT_GT(paid, 0);
-    EXPECT_LT(paid, reward);
+    EXPECT_EQ(Game::getCoins() - coinsBefore, reward) << "the gift's coins were the player's all along";
+    EXPECT_EQ(hub->getCoinsCounter()->getCoinsAmmount(), coinsBefore + reward)
+        << "and the counter shows them";
     game->stepFrames(60 * 15);
-    EXPECT_EQ(Game::getCoins() - coinsBefore, paid) << "the coins not given yet are not paid";
+    EXPECT_EQ(Game::getCoins() - coinsBefore, reward);
     EXPECT_FLOAT_EQ(timeScale(), 1.f);
 }
 

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "game/hub/Game.h"
+#include "game/shop/PurchaseJournal.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/Shop.h"
 #include "platform/Plugins.h"
 #include "sp/SPUserDefault.h"
 #include "sp/TempDataFolder.h"
+#include "support/RecordingFileSystemCalls.h"
 #include "support/RecordingPlugins.h"
 
 namespace {
@@ -103,6 +105,25 @@ TEST_F(CheckPointsTest, AFirstRunOf30UnlocksTheFirstCharacterNotGivenForFree) {
     GAME_OBJECT_TYPE after{};
     ASSERT_TRUE(CheckPoints::next_unlockable(after));
     EXPECT_EQ(after, Shop::getPoselingsUnlockableList()[6]);
+}
+
+// The checkpoint passed is in the store before the shop file is written; should that write fail
+// (or a crash come before it), the unlocked character stays noted and the next launch records it.
+TEST_F(CheckPointsTest, AnUnlockTheShopFileMissedIsRecordedAtTheNextLaunch) {
+    GAME_OBJECT_TYPE next{};
+    ASSERT_TRUE(CheckPoints::next_unlockable(next));
+    {
+        testing_support::RecordingFileSystemCalls calls;
+        calls.failWrites("z63y12x87", 1 << 30, EIO);
+        ASSERT_TRUE(CheckPoints::run_step(30, next).reached);
+        EXPECT_EQ(PurchaseJournal::items(), std::vector<GAME_OBJECT_TYPE>{next});
+        EXPECT_FALSE(ShopManager::getInstance()->isSaved());
+        ShopManager::destroyInstance();
+        TempDataFolder::restartStores();
+    }
+    EXPECT_EQ(stored(CheckPoints::kIndexKey), 1);
+    EXPECT_TRUE(ShopManager::getInstance()->is_item_purchased(next));
+    EXPECT_TRUE(PurchaseJournal::items().empty());
 }
 
 TEST_F(CheckPointsTest, SurplusAboveTheTargetIsNotCarriedOver) {
