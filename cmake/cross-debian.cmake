@@ -15,8 +15,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 
 # The target's JDK (openjdk-17-jdk-headless:<arch>): its libjvm for the JNI tests and its
 # java to load libposeling.so; javac stays the host's, class files are the same everywhere.
-if(EXISTS /usr/lib/jvm/java-17-openjdk-${POSELING_DEBIAN_ARCH})
-  set(ENV{JAVA_HOME} /usr/lib/jvm/java-17-openjdk-${POSELING_DEBIAN_ARCH})
+set(poseling_target_jdk /usr/lib/jvm/java-17-openjdk-${POSELING_DEBIAN_ARCH})
+if(EXISTS ${poseling_target_jdk})
+  set(ENV{JAVA_HOME} ${poseling_target_jdk})
+  # The server VM: i386's client libjvm leaves a symbol of its own undefined at link time.
+  if(NOT DEFINED JAVA_JVM_LIBRARY AND EXISTS ${poseling_target_jdk}/lib/server/libjvm.so)
+    set(JAVA_JVM_LIBRARY ${poseling_target_jdk}/lib/server/libjvm.so CACHE FILEPATH "The target's libjvm")
+  endif()
 endif()
 if(NOT DEFINED Java_JAVAC_EXECUTABLE AND EXISTS /usr/lib/jvm/default-java/bin/javac)
   set(Java_JAVAC_EXECUTABLE /usr/lib/jvm/default-java/bin/javac CACHE FILEPATH "javac")

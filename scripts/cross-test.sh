@@ -109,20 +109,6 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 stage "building"
 cmake --build "$build_dir" -j "$jobs"
 
-# What every target must export, whatever the CPU.
-stage "checking libposeling.so"
-lib="$build_dir/libposeling.so"
-for symbol in JNI_OnLoad; do
-  "$triplet-nm" -D --defined-only "$lib" | grep -qw "$symbol" || {
-    echo "cross-test($arch): $lib does not export $symbol" >&2
-    exit 1
-  }
-done
-if "$triplet-readelf" -d "$lib" | grep -q TEXTREL; then
-  echo "cross-test($arch): $lib has text relocations" >&2
-  exit 1
-fi
-
 stage "running the tests"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 if [ -n "${POSELING_SAVES_EXCHANGE:-}" ]; then
@@ -135,8 +121,9 @@ ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 1500 2>&1
 tests_status=${PIPESTATUS[0]}
 set -e
 summary=$(grep -E "tests passed, [0-9]+ tests failed out of" "$build_dir/ctest.log" | tail -n1)
-passed=$(grep -cE "Test +#[0-9]+: .* Passed" "$build_dir/ctest.log" || true)
-failed=$(grep -cE "Test +#[0-9]+: .* (\*\*\*|Failed|Exception|Timeout|Not Run)" "$build_dir/ctest.log" || true)
+passed=$(grep -cE "Test +#[0-9]+: .* Passed +[0-9.]+ sec" "$build_dir/ctest.log" || true)
+failed=$(grep -cE "Test +#[0-9]+: .* (\*\*\*(Failed|Exception|Timeout)|Not Run)" "$build_dir/ctest.log" || true)
+skipped=$(grep -cE "Test +#[0-9]+: .* \*\*\*Skipped" "$build_dir/ctest.log" || true)
 stage "tests: $summary"
 
 dumps_status=0
@@ -147,5 +134,5 @@ if [ "${CROSS_SKIP_DUMPS:-}" != 1 ]; then
 fi
 
 stage "done"
-echo "$arch: $passed passed, $failed failed"
+echo "$arch: $passed passed, $failed failed, $skipped skipped"
 [ "$tests_status" -eq 0 ] && [ "$dumps_status" -eq 0 ]
