@@ -114,7 +114,6 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 if [ -n "${POSELING_SAVES_EXCHANGE:-}" ]; then
   mkdir -p "$POSELING_SAVES_EXCHANGE"
   export POSELING_SAVES_EXCHANGE=$(cd "$POSELING_SAVES_EXCHANGE" && pwd)
-  export POSELING_SAVES_CPU="$arch"
 fi
 set +e
 ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 1500 2>&1 | tee "$build_dir/ctest.log"
