@@ -7,7 +7,9 @@
 #include <rapidjson/writer.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/WorkerThread.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/storage/FileUtils.h"
 #include "sp/SPEncryption.h"
 
@@ -30,7 +32,24 @@ bool serialise(const rapidjson::Value& value, bool asciiOnly, std::string& out) 
     return ok;
 }
 
+bool gWritesOnWorker = false;
+
+engine::WorkerThread& writer() {
+    // Built first, so destroyed after the writer, which may still post to it.
+    engine::MainThreadQueue::shared();
+    static engine::WorkerThread thread;
+    return thread;
+}
+
 }  // namespace
+
+void SPFileModel::setWritesOnWorker(bool onWorker) {
+    gWritesOnWorker = onWorker;
+}
+
+void SPFileModel::waitForWrites() {
+    writer().waitIdle();
+}
 
 SPFileModel::SPFileModel(std::string fileName) : fileName_(std::move(fileName)) {
     document_.SetObject();
@@ -60,6 +79,7 @@ void SPFileModel::preload() {
         engine::log("Yo forgot to set file name");
         return;
     }
+    waitForWrites();
     const std::string path = getFilePath();
     engine::FileUtils& files = engine::FileUtils::getInstance();
     // This model is the one writer of its file, so temporaries of a save cut short by a crash
@@ -132,9 +152,25 @@ void SPFileModel::save() {
     }
     // The document in memory stays the truth; a failed write (a full disk, an I/O error) is
     // tried again shortly, so a purchase is not lost to a passing failure.
+    std::string contents = enciphered_ ? SPEncryption::encryptString(text) : text;
+    if (gWritesOnWorker) {
+        std::weak_ptr<SPFileModel*> weak = alive_;
+        writer().post([weak, path, contents = std::move(contents)] {
+            std::string error;
+            const bool ok = engine::FileUtils::writeFileAtomically(path, contents, error);
+            engine::MainThreadQueue::shared().post([weak, ok, path, error] {
+                if (auto model = weak.lock()) (*model)->saved(ok, path, error);
+            });
+        });
+        return;
+    }
     std::string error;
-    if (engine::FileUtils::writeFileAtomically(path, enciphered_ ? SPEncryption::encryptString(text) : text,
-                                               error)) {
+    const bool ok = engine::FileUtils::writeFileAtomically(path, contents, error);
+    saved(ok, path, error);
+}
+
+void SPFileModel::saved(bool ok, const std::string& path, const std::string& error) {
+    if (ok) {
         if (retrying_) engine::log("SPFileModel: %s saved again", path.c_str());
         retrying_ = false;
         return;

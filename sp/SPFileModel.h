@@ -4,6 +4,7 @@
 // else, no header or checksum. Loaded once at construction; subclasses change the document
 // and call save() after every change.
 
+#include <memory>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -34,6 +35,15 @@ class SPFileModel : public engine::Ref {
     void holdSaves();
     void releaseSaves();
 
+    // With writes on the worker, save() hands the text to one writer thread shared by every
+    // model and returns: the fsync costs no frame. The order of saves is kept, a failure is
+    // tried again as before, and a load waits for the writes first. The runner turns it on
+    // (and waits at fixed points); off, save() writes before it returns.
+    static void setWritesOnWorker(bool onWorker);
+    // Blocks until the writes handed over so far are on disk (their outcomes still wait for
+    // the main-thread queue).
+    static void waitForWrites();
+
     rapidjson::Document::AllocatorType& getAllocator() { return document_.GetAllocator(); }
 
   protected:
@@ -52,4 +62,7 @@ class SPFileModel : public engine::Ref {
     bool savePending_ = false;
     static constexpr float kRetryDelay = 0.25f;  // seconds between tries of a failed save
     bool retrying_ = false;                      // a save failed; it is tried again until one lands
+    void saved(bool ok, const std::string& path, const std::string& error);
+    // Written-back outcomes check that the model still lives.
+    std::shared_ptr<SPFileModel*> alive_ = std::make_shared<SPFileModel*>(this);
 };

@@ -35,6 +35,7 @@ void DesktopGameServices::signIn() {
 }
 
 std::map<std::string, long> DesktopGameServices::readBoards() const {
+    writer_.waitIdle();
     std::map<std::string, long> boards;
     std::string text = engine::FileUtils::getInstance().getStringFromFile(filePath());
     if (text.empty()) return boards;
@@ -70,9 +71,10 @@ void DesktopGameServices::writeBoards(const std::map<std::string, long>& boards)
         writer.Int64(value);
     }
     writer.EndObject();
-    if (!engine::FileUtils::writeFileAtomically(filePath(),
-                                                std::string(buffer.GetString(), buffer.GetSize())))
-        engine::log("leaderboard: cannot write %s", filePath().c_str());
+    writer_.post([path = filePath(), text = std::string(buffer.GetString(), buffer.GetSize())] {
+        if (!engine::FileUtils::writeFileAtomically(path, text))
+            engine::log("leaderboard: cannot write %s", path.c_str());
+    });
 }
 
 void DesktopGameServices::showAllLeaderboards() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/WorkerThread.h"
 #include "platform/GameServicesPlugin.h"
 
 namespace platform {
@@ -33,6 +34,9 @@ class DesktopGameServices : public GameServicesPlugin {
   private:
     void writeBoards(const std::map<std::string, long>& boards) const;
 
+    // The board file is written here, off the frame (an fsync takes milliseconds); reads wait
+    // for it first. Joined, after its last write, on destruction.
+    mutable engine::WorkerThread writer_;
     bool signedIn_ = false;
     GameServicesListener* listener_ = nullptr;
     // Lets a posted sign-in report find out that the plug-in has gone.
