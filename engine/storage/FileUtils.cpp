@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/storage/FileSystemCalls.h"
 #include "engine/storage/PlistReader.h"
 
@@ -224,6 +225,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data, std::string& error) {
+    WorkMeter meter(Work::FileWritten);
     if (path.empty() || path.back() == '/') {
         error = "cannot write to \"" + path + "\": not a file name";
         return false;
