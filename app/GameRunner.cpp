@@ -197,6 +197,7 @@ bool GameRunner::boot(std::string& error) {
     host_->setFrameHook([this](uint64_t frames) {
         if (stats_) stats_->sample(*Director::getInstance(), frames);
         if (clock_) clock_->advance(Director::kFrameTime);
+        if (host_->isHeadless()) desktopHost_->waitForShares();
         desktopHost_->update();
         if (host_->isHeadless()) {
             // Headless frames outrun the clock: a picture saved or an image decoded in one
