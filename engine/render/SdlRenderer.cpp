@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
@@ -102,6 +103,12 @@ SdlRenderer::~SdlRenderer() {
     for (const Texture* texture : uploaded) texture->forgetRenderer(*this);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SdlRenderer::dropUploads() {
+    flush();
+    auto uploaded = std::exchange(uploaded_, {});
+    for (const Texture* texture : uploaded) texture->forgetRenderer(*this);
 }
 
 Size SdlRenderer::getOutputSize() const {

@@ -67,6 +67,9 @@ class SdlRenderer : public Renderer {
     // SDL_RenderGeometry calls of the last frame (batching shows here).
     int getDrawCallsLastFrame() const { return drawCallsLastFrame_; }
 
+    // Destroys this renderer's uploads of every texture (they are made again when drawn):
+    // a render texture's copies of big pictures need not outlive the picture it drew.
+    void dropUploads();
     // Bookkeeping for Texture uploads.
     void textureUploaded(const Texture& texture) { uploaded_.insert(&texture); }
     void textureDestroyed(const Texture& texture) {

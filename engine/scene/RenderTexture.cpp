@@ -178,9 +178,10 @@ void RenderTexture::renderToFile(Node* node, const std::string& name, SaveCallba
         target->clear({0, 0, 0, 0});
         target->drawNode(*node, DrawState{});
         target->endDraw();
-        SDL_Surface* copy = target->readPixels();
-        const bool ok = copy && writePng(copy, path);
-        if (copy) SDL_FreeSurface(copy);
+        // The copies of the card's pictures go at once, and the target is encoded as it is:
+        // a share briefly needs the card's pixels once, not three times.
+        target->dropUploads();
+        const bool ok = writePng(surface, path);
         MainThreadQueue::shared().post([this, ok, path, done] {
             workerTree_.reset();
             RefPtr<RenderTexture> self = std::move(keptWhileDrawing_);
