@@ -31,7 +31,7 @@ void FrameStats::noteWork(engine::Work work, double seconds) {
 
 void FrameStats::sample(const engine::Director& director, uint64_t frame) {
     const engine::Director::FrameTiming& t = director.getFrameTiming();
-    sampleLogic(frame, t.logicSeconds);
+    sampleLogic(frame, t.logicSeconds, t.logicCpuSeconds);
     if (t.draws == draws_) return;
     drawMillis_.push_back(t.drawSeconds * 1e3);
     if (draws_ > 0) intervalMillis_.push_back((t.lastDrawEnd - lastDrawEnd_) * 1e3);
@@ -39,17 +39,19 @@ void FrameStats::sample(const engine::Director& director, uint64_t frame) {
     lastDrawEnd_ = t.lastDrawEnd;
 }
 
-void FrameStats::sampleLogic(uint64_t frame, double logicSeconds) {
+void FrameStats::sampleLogic(uint64_t frame, double logicSeconds, double logicCpuSeconds) {
     const double micros = logicSeconds * 1e6;
+    const double cpuMicros = logicCpuSeconds * 1e6;
     logicMicros_.push_back(micros);
     if (firstSceneFrame_ == 0 && current_[static_cast<size_t>(engine::Work::SceneBuilt)].count > 0) {
         firstSceneFrame_ = frame;
         firstSceneMicros_ = micros;
     } else if (firstSceneFrame_ != 0) {
         worstAfterStart_ = std::max(worstAfterStart_, micros);
+        worstCpuAfterStart_ = std::max(worstCpuAfterStart_, cpuMicros);
     }
     if (slowest_.size() < kSlowestKept || micros > slowest_.back().logicMicros) {
-        SlowFrame slow{frame, micros, probes_.screen ? probes_.screen() : std::string(), current_};
+        SlowFrame slow{frame, micros, cpuMicros, probes_.screen ? probes_.screen() : std::string(), current_};
         auto at = std::upper_bound(slowest_.begin(), slowest_.end(), micros,
                                    [](double m, const SlowFrame& s) { return m > s.logicMicros; });
         slowest_.insert(at, std::move(slow));
@@ -105,8 +107,11 @@ std::vector<std::string> FrameStats::lines() const {
     add("logic step", summarise(logicMicros_), "us", 0);
     if (firstSceneFrame_ != 0) {
         std::snprintf(
-            line, sizeof line, "stats: first hub frame %llu took %.1f ms; worst logic step after it %.0f us",
-            static_cast<unsigned long long>(firstSceneFrame_), firstSceneMicros_ / 1e3, worstAfterStart_);
+            line, sizeof line,
+            "stats: first hub frame %llu took %.1f ms; worst logic step after it %.0f us (worst in processor "
+            "time %.0f us)",
+            static_cast<unsigned long long>(firstSceneFrame_), firstSceneMicros_ / 1e3, worstAfterStart_,
+            worstCpuAfterStart_);
         out.emplace_back(line);
     }
     if (!drawMillis_.empty()) add("draw and present", summarise(drawMillis_), "ms", 2);
@@ -121,9 +126,10 @@ std::vector<std::string> FrameStats::lines() const {
                   static_cast<double>(peakAudioBytes_) / kMiB);
     out.emplace_back(line);
     for (const SlowFrame& slow : slowest_) {
-        std::snprintf(line, sizeof line, "stats: slow frame %llu: %.2f ms on %s: %s",
+        std::snprintf(line, sizeof line, "stats: slow frame %llu: %.2f ms (%.2f ms processor) on %s: %s",
                       static_cast<unsigned long long>(slow.frame), slow.logicMicros / 1e3,
-                      slow.screen.empty() ? "?" : slow.screen.c_str(), describe(slow.work).c_str());
+                      slow.cpuMicros / 1e3, slow.screen.empty() ? "?" : slow.screen.c_str(),
+                      describe(slow.work).c_str());
         out.emplace_back(line);
     }
     return out;
@@ -136,10 +142,12 @@ std::string FrameStats::json() const {
                       s.median, s.p99, s.worst, s.count, extra);
         return std::string(buffer);
     };
-    char extra[128];
+    char extra[192];
     std::snprintf(extra, sizeof extra,
-                  ",\"worst_after_start\":%.3f,\"first_hub_frame\":%llu,\"first_hub_us\":%.3f",
-                  worstAfterStart_, static_cast<unsigned long long>(firstSceneFrame_), firstSceneMicros_);
+                  ",\"worst_after_start\":%.3f,\"worst_after_start_cpu\":%.3f,\"first_hub_frame\":%llu,"
+                  "\"first_hub_us\":%.3f",
+                  worstAfterStart_, worstCpuAfterStart_, static_cast<unsigned long long>(firstSceneFrame_),
+                  firstSceneMicros_);
     std::string out = "{\"logic_us\":" + object(summarise(logicMicros_), extra);
     if (!drawMillis_.empty()) out += ",\"draw_ms\":" + object(summarise(drawMillis_), "");
     if (!intervalMillis_.empty()) out += ",\"interval_ms\":" + object(summarise(intervalMillis_), "");
@@ -153,8 +161,9 @@ std::string FrameStats::json() const {
     for (size_t i = 0; i < slowest_.size(); ++i) {
         const SlowFrame& slow = slowest_[i];
         std::snprintf(buffer, sizeof buffer,
-                      "%s{\"frame\":%llu,\"logic_us\":%.3f,\"screen\":\"%s\",\"work\":{", i ? "," : "",
-                      static_cast<unsigned long long>(slow.frame), slow.logicMicros, slow.screen.c_str());
+                      "%s{\"frame\":%llu,\"logic_us\":%.3f,\"cpu_us\":%.3f,\"screen\":\"%s\",\"work\":{",
+                      i ? "," : "", static_cast<unsigned long long>(slow.frame), slow.logicMicros,
+                      slow.cpuMicros, slow.screen.c_str());
         out += buffer;
         bool first = true;
         for (size_t k = 0; k < slow.work.size(); ++k) {

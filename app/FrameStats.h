@@ -35,7 +35,7 @@ class FrameStats : public engine::WorkSink {
     // Takes the frame the Director just ran; `frame` counts from 1 at launch.
     void sample(const engine::Director& director, uint64_t frame);
     // The logic part of sample(), on its own (tests).
-    void sampleLogic(uint64_t frame, double logicSeconds);
+    void sampleLogic(uint64_t frame, double logicSeconds, double logicCpuSeconds = 0.0);
     void noteWork(engine::Work work, double seconds) override;
 
     // One line each: "stats: logic step ...", "stats: first hub frame ...", when anything
@@ -61,6 +61,7 @@ class FrameStats : public engine::WorkSink {
     struct SlowFrame {
         uint64_t frame = 0;
         double logicMicros = 0.0;
+        double cpuMicros = 0.0;  // the main thread's processor time in it
         std::string screen;
         FrameWork work{};
     };
@@ -69,8 +70,9 @@ class FrameStats : public engine::WorkSink {
     const std::vector<SlowFrame>& slowest() const { return slowest_; }
     // The first frame that built a scene (the hub, after the splash), 0 before it.
     uint64_t firstSceneFrame() const { return firstSceneFrame_; }
-    // The worst logic step after that frame, in µs.
+    // The worst logic step after that frame, in µs, and the worst in processor time.
     double worstAfterStartMicros() const { return worstAfterStart_; }
+    double worstCpuAfterStartMicros() const { return worstCpuAfterStart_; }
     // "scene built 1 (12.3 ms), texture decoded 4 (30.1 ms)" or "nothing named".
     static std::string describe(const FrameWork& work);
 
@@ -87,6 +89,7 @@ class FrameStats : public engine::WorkSink {
     uint64_t firstSceneFrame_ = 0;
     double firstSceneMicros_ = 0.0;
     double worstAfterStart_ = 0.0;
+    double worstCpuAfterStart_ = 0.0;
     size_t peakTextureBytes_ = 0;
     size_t peakAudioBytes_ = 0;
 };
