@@ -203,7 +203,11 @@ void SdlRenderer::drawQuad(const Texture* texture, const std::array<Vec2, 4>& co
     }
     if (sdlTexture != batchTexture_ || blend != batchBlend_) {
         flush();
+        // The flush may have dropped this very upload.
+        if (dropUploadsAsDrawn_ && texture) sdlTexture = texture->textureFor(*this);
+        if (texture && !sdlTexture) return;
         batchTexture_ = sdlTexture;
+        batchSource_ = texture;
         batchBlend_ = blend;
     }
     SDL_Color c{color.r, color.g, color.b, color.a};
@@ -281,6 +285,12 @@ void SdlRenderer::flush() {
     ++drawCalls_;
     vertices_.clear();
     indices_.clear();
+    if (dropUploadsAsDrawn_ && batchSource_) {
+        const Texture* drawn = std::exchange(batchSource_, nullptr);
+        batchTexture_ = nullptr;
+        uploaded_.erase(drawn);
+        drawn->forgetRenderer(*this);
+    }
 }
 
 void SdlRenderer::pushClip(const PixelRect& rect) {

@@ -70,6 +70,9 @@ class SdlRenderer : public Renderer {
     // Destroys this renderer's uploads of every texture (they are made again when drawn):
     // a render texture's copies of big pictures need not outlive the picture it drew.
     void dropUploads();
+    // Drops each upload as soon as its quads are drawn: a one-off picture of many big images
+    // then holds one copy at a time.
+    void setDropUploadsAsDrawn(bool drop) { dropUploadsAsDrawn_ = drop; }
     // Bookkeeping for Texture uploads.
     void textureUploaded(const Texture& texture) { uploaded_.insert(&texture); }
     void textureDestroyed(const Texture& texture) {
@@ -102,6 +105,8 @@ class SdlRenderer : public Renderer {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
+    const Texture* batchSource_ = nullptr;
+    bool dropUploadsAsDrawn_ = false;
     BlendMode batchBlend_ = BlendMode::Alpha;
     int drawCalls_ = 0;
     int drawCallsLastFrame_ = 0;

@@ -173,6 +173,7 @@ void RenderTexture::renderToFile(Node* node, const std::string& name, SaveCallba
     SdlRenderer* target = target_.get();
     pngWriter().post([this, target, node, path, done = std::move(done)] {
         SDL_Surface* surface = target->getSurface();
+        target->setDropUploadsAsDrawn(true);
         target->beginDraw(Rect(0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)),
                           pixelsPerPoint_);
         target->clear({0, 0, 0, 0});
@@ -181,6 +182,7 @@ void RenderTexture::renderToFile(Node* node, const std::string& name, SaveCallba
         // The copies of the card's pictures go at once, and the target is encoded as it is:
         // a share briefly needs the card's pixels once, not three times.
         target->dropUploads();
+        target->setDropUploadsAsDrawn(false);
         const bool ok = writePng(surface, path);
         MainThreadQueue::shared().post([this, ok, path, done] {
             workerTree_.reset();
