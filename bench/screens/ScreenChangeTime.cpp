@@ -1,9 +1,10 @@
 // poseling-screen-change-time: the worst logic step of each screen change, headless at
 // 1080 x 1920 with the bot going round every screen on a fresh data folder. A change is the
-// frame a screen first shows plus the frames after it (half a second), so work the change
-// starts and finishes a little later counts too. Changes: menu -> run, run -> game over, shop
-// open, gift pop-up open, share (from the tap to the picture's delivery), restart (the next
-// hub). Exits 1 when a change's worst frame is over the budget.
+// frame a screen first shows, the ten frames before it (the tap that built it) and the half
+// second after it. Changes: menu -> run, run -> game over, shop open, gift pop-up open, share
+// (from the tap to the picture's delivery), restart (the next hub). Exits 1 when a change's
+// worst frame is over the budget (wall time, as a player waits; the processor time beside it
+// leaves out what other programs took meanwhile).
 //
 //   poseling-screen-change-time [--minutes M] [--seed N] [--budget-ms MS]
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,11 +27,15 @@
 namespace {
 
 constexpr int kFramesAfterChange = 30;
+// A screen is told from the node tree once it shows, which can be a few frames after the tap
+// that built it: the frames just before the change count too.
+constexpr size_t kFramesBeforeChange = 10;
 
 struct Change {
     int count = 0;
     double worstMs = 0.0;
     long worstFrame = 0;
+    double worstCpuMs = 0.0;  // the main thread's processor time
 };
 
 const char* changeName(autoplay::Screen from, autoplay::Screen to) {
@@ -92,9 +98,17 @@ int main(int argc, char** argv) {
         const char* open = nullptr;  // the change whose frames are being watched
         long openUntil = 0;
         bool touches = true;
+        struct Sample {
+            long frame;
+            double ms, cpuMs;
+        };
+        std::deque<Sample> recent;
         while (runner.step()) {
             const long frame = runner.frame();
             const double ms = director->getFrameTiming().logicSeconds * 1e3;
+            const double cpuMs = director->getFrameTiming().logicCpuSeconds * 1e3;
+            recent.push_back({frame, ms, cpuMs});
+            if (recent.size() > kFramesBeforeChange) recent.pop_front();
             const autoplay::Screen now = reader.current();
             // A share turns touches off from the tap until the host has the picture.
             const bool touchesNow = director->isTouchDispatchEnabled();
@@ -106,6 +120,14 @@ int main(int argc, char** argv) {
             if (started) {
                 if (open) ++changes[open].count;
                 open = started;
+                Change& change = changes[open];
+                for (const Sample& before : recent) {
+                    if (before.ms > change.worstMs) {
+                        change.worstMs = before.ms;
+                        change.worstFrame = before.frame;
+                    }
+                    change.worstCpuMs = std::max(change.worstCpuMs, before.cpuMs);
+                }
                 openUntil = frame + (std::strcmp(started, "share") == 0 ? 4 * kFramesAfterChange
                                                                         : kFramesAfterChange);
             }
@@ -117,6 +139,7 @@ int main(int argc, char** argv) {
                 change.worstMs = ms;
                 change.worstFrame = frame;
             }
+            change.worstCpuMs = std::max(change.worstCpuMs, cpuMs);
             if (frame >= openUntil) {
                 ++change.count;
                 open = nullptr;
@@ -124,8 +147,11 @@ int main(int argc, char** argv) {
         }
         for (const auto& [name, change] : changes) {
             const bool over = change.worstMs > budgetMs;
-            std::printf("screen change %-18s %3d times, worst frame %7.2f ms (frame %ld)%s\n", name.c_str(),
-                        change.count, change.worstMs, change.worstFrame, over ? "  OVER BUDGET" : "");
+            std::printf(
+                "screen change %-18s %3d times, worst frame %7.2f ms (frame %ld), %6.2f ms of processor "
+                "time%s\n",
+                name.c_str(), change.count, change.worstMs, change.worstFrame, change.worstCpuMs,
+                over ? "  OVER BUDGET" : "");
             if (over) status = 1;
         }
         for (const char* wanted :
