@@ -72,8 +72,14 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int widthPixels, int he
         log("renderer: invalid software target size %dx%d", widthPixels, heightPixels);
         return nullptr;
     }
+    // Zeroed by the system page by page as they are first drawn: a headless frame that is only
+    // drawn for a screenshot holds no memory until then.
+    const size_t pitch = static_cast<size_t>(widthPixels) * 4;
+    PixelBuffer pixels(static_cast<uint8_t*>(std::calloc(pitch, static_cast<size_t>(heightPixels))));
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_ARGB8888);
+        pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), widthPixels, heightPixels, 32,
+                                                    static_cast<int>(pitch), SDL_PIXELFORMAT_ARGB8888)
+               : nullptr;
     if (!surface) {
         log("renderer: no %dx%d surface: %s", widthPixels, heightPixels, SDL_GetError());
         return nullptr;
@@ -84,7 +90,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int widthPixels, int he
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+    auto made = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+    made->pixels_ = std::move(pixels);
+    return made;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -90,9 +92,15 @@ class SdlRenderer : public Renderer {
         return {viewport_.origin.x + world.x * scale_, viewportBottom_ - world.y * scale_};
     }
 
+    struct FreePixels {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    using PixelBuffer = std::unique_ptr<uint8_t, FreePixels>;
+
     PixelRect frameRect_;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;  // owned; software targets only
+    PixelBuffer pixels_;    // the software target's pixels, freed after the surface
     bool softwareRaster_;   // SDL's software rasterizer (also a window without acceleration)
     bool reportedOversizedQuad_ = false;
     std::unordered_set<const Texture*> uploaded_;
