@@ -5,9 +5,9 @@
 # resident memory that keeps growing (the last quarter's peak more than 10 % above the first
 # quarter's, counted from the moment every screen has been seen, smoothed over 2 s). On a plain
 # build (no sanitizers: BUILD_DIR=build) it also fails on a logic step after the first hub frame
-# over the frame budget (16.7 ms) and on memory growing faster than 2 MiB per hour of game time
-# (judged when at least 20 minutes are left after every screen was seen). Prints the figures
-# either way.
+# over the frame budget (16.7 ms; the main thread's processor time, or its wall time with
+# SOAK_BUDGET_CLOCK=wall) and on memory growing faster than 2 MiB per hour of game time (judged
+# when at least 20 minutes are left after every screen was seen). Prints the figures either way.
 # Usage: scripts/soak.sh [MINUTES]   (env: BUILD_DIR, default build-san; SOAK_SEED, default 1;
 #        SOAK_FRAME_BUDGET_MS, default 16.7; SOAK_GROWTH_MIB_PER_HOUR, default 2)
 set -uo pipefail
@@ -97,12 +97,17 @@ if [ "$sanitized" -eq 0 ] && [ "$count" -ge 20 ]; then
   fi
 fi
 if [ "$sanitized" -eq 0 ]; then
-  worst_us=$(sed -n 's/.*"worst_after_start":\([0-9.]*\).*/\1/p' "$dump")
-  if [ -z "$worst_us" ]; then
+  wall_us=$(sed -n 's/.*"worst_after_start":\([0-9.]*\).*/\1/p' "$dump")
+  cpu_us=$(sed -n 's/.*"worst_after_start_cpu":\([0-9.]*\).*/\1/p' "$dump")
+  if [ -z "$wall_us" ] || [ -z "$cpu_us" ]; then
     fail "no worst_after_start in the state dump"
   else
-    echo "soak: worst logic step after the first hub frame $(awk -v u="$worst_us" 'BEGIN { printf "%.2f", u / 1000 }') ms (budget $budget_ms ms)"
-    awk -v u="$worst_us" -v b="$budget_ms" 'BEGIN { exit !(u / 1000 > b) }' && fail "a frame took over the $budget_ms ms budget"
+    echo "soak: worst logic step after the first hub frame $(awk -v u="$wall_us" 'BEGIN { printf "%.2f", u / 1000 }') ms, in processor time $(awk -v u="$cpu_us" 'BEGIN { printf "%.2f", u / 1000 }') ms (budget $budget_ms ms)"
+    # A shared machine stretches frames by what other programs take: the main thread's own
+    # processor time is judged unless SOAK_BUDGET_CLOCK=wall.
+    judged="$cpu_us"
+    [ "${SOAK_BUDGET_CLOCK:-cpu}" = wall ] && judged="$wall_us"
+    awk -v u="$judged" -v b="$budget_ms" 'BEGIN { exit !(u / 1000 > b) }' && fail "a frame took over the $budget_ms ms budget"
   fi
 fi
 
