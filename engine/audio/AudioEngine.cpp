@@ -1,5 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/audio/SdlMixerAudioBackend.h"
@@ -138,7 +140,12 @@ void AudioEngine::preloadEffects(const std::vector<std::string>& files) {
     if (paths.empty()) return;
     PendingPreload pending;
     AudioBackend* backend = backend_.get();
-    pending.loaded = std::async(std::launch::async, [backend, paths] { return backend->loadEffects(paths); });
+    pending.loaded = std::async(std::launch::async, [backend, paths] {
+        std::vector<bool> loaded = backend->loadEffects(paths);
+        // SDL keeps per-thread error text that only its own threads free by themselves.
+        SDL_TLSCleanup();
+        return loaded;
+    });
     pending.names = std::move(names);
     pending.paths = std::move(paths);
     preloading_ = std::move(pending);
