@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <stdlib.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -19,6 +22,7 @@
 #include "app/SpaceDirector.h"
 #include "app/StateDump.h"
 #include "app/autoplay/Autoplayer.h"
+#include "app/autoplay/ScreenReader.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -37,6 +41,7 @@
 #include "platform/NativeHelper.h"
 #include "platform/PlatformManager.h"
 #include "platform/desktop/DesktopHost.h"
+#include "sp/SPFileModel.h"
 #include "sp/SPTimers.h"
 #include "sp/SPUserDefault.h"
 #include "sp/SPWorldTime.h"
@@ -51,6 +56,7 @@ constexpr const char* kWindowXKey = "window_x";
 constexpr const char* kWindowYKey = "window_y";
 constexpr const char* kWindowFullscreenKey = "window_fullscreen";
 constexpr const char* kLockFile = "poseling-dash.lock";
+constexpr int kMmapThresholdBytes = 256 * 1024;
 }  // namespace
 
 GameRunner::GameRunner(RunnerOptions options) : options_(std::move(options)) {}
@@ -66,6 +72,7 @@ GameRunner::~GameRunner() {
     // Work still in flight calls back into the game: let it land while everything exists.
     TextureCache::getInstance().waitForAsyncDecodes();
     RenderTexture::waitForPendingSaves();
+    SPFileModel::waitForWrites();
     MainThreadQueue::shared().drain();
     // Scenes first, while the services they call still exist; the stores last, flushed.
     Director::destroyInstance();
@@ -86,6 +93,8 @@ GameRunner::~GameRunner() {
     UserDefault::destroyInstance();
     host_.reset();
     Clock::shared().setSource({});
+    SPFileModel::waitForWrites();
+    SPFileModel::setWritesOnWorker(false);
     folderLock_.reset();  // last: every store of the folder is written and closed
     if (!replayCopy_.empty()) {
         std::error_code ec;
@@ -94,6 +103,12 @@ GameRunner::~GameRunner() {
 }
 
 bool GameRunner::boot(std::string& error) {
+#if defined(__GLIBC__)
+    // Decoded pictures are megabytes each and come and go with the screens. glibc raises its
+    // mmap threshold after the first such block is freed and then keeps later ones in the
+    // heap, where freed memory seldom goes back to the system: resident memory would only grow.
+    mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+#endif
     if (!options_.replayDir.empty() && !prepareReplay(error)) return false;
     // Nobody listens to a headless run; an explicit driver in the environment still wins.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -111,7 +126,19 @@ bool GameRunner::boot(std::string& error) {
     files.setWritablePath(options_.dataDir.empty() ? FileUtils::defaultWritablePath() : options_.dataDir);
     if (!lockWritableFolder(error)) return false;
     if (!options_.recordDir.empty() && !startRecording(error)) return false;
-    if (options_.stats) stats_ = std::make_unique<FrameStats>();
+    if (options_.stats) {
+        FrameStats::Probes probes;
+        probes.screen = [] { return std::string(autoplay::screenName(autoplay::ScreenReader().current())); };
+        probes.textureBytes = [] { return TextureCache::getInstance().getBytes(); };
+        probes.audioDecodedBytes = [] {
+            const AudioEngine* audio = AudioEngine::getInstanceIfAlive();
+            return audio ? audio->getDecodedBytes() : size_t{0};
+        };
+        stats_ = std::make_unique<FrameStats>(std::move(probes));
+        stats_->listenOnThisThread();
+    }
+    // The shop file's fsync must not cost a frame; the runner waits for it at fixed points.
+    SPFileModel::setWritesOnWorker(true);
     // Holding the folder makes every temporary file in it a leftover of an interrupted write.
     FileUtils::removeAtomicWriteLeftoversIn(files.getWritablePath());
     FileUtils::removeAtomicWriteLeftoversIn(files.getWritablePath() + platform::DesktopHost::kSharesFolder);
@@ -172,13 +199,18 @@ bool GameRunner::boot(std::string& error) {
     });
     host_->setFocusLostCallback([this] { app_->applicationDidLoseFocus(); });
     host_->setFrameHook([this](uint64_t frames) {
-        if (stats_) stats_->sample(*Director::getInstance());
+        if (stats_) stats_->sample(*Director::getInstance(), frames);
         if (clock_) clock_->advance(Director::kFrameTime);
+        if (host_->isHeadless()) desktopHost_->waitForShares();
         desktopHost_->update();
         if (host_->isHeadless()) {
-            // Headless frames outrun the clock: a picture saved in one frame is delivered in
-            // the next, so a seeded run repeats exactly. step() runs the script.
+            // Headless frames outrun the clock: a picture saved or an image decoded in one
+            // frame is delivered in the next, as the frames a player waits would allow, so a
+            // seeded run repeats exactly. step() runs the script.
+            TextureCache::getInstance().waitForAsyncDecodes();
+            AudioEngine::getInstance().finishPreloading();
             RenderTexture::waitForPendingSaves();
+            SPFileModel::waitForWrites();
             return;
         }
         runCommandsDue(static_cast<long>(frames));

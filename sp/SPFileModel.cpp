@@ -9,7 +9,9 @@
 #include <rapidjson/writer.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/WorkerThread.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/storage/FileUtils.h"
 #include "sp/SPEncryption.h"
 
@@ -37,7 +39,24 @@ bool serialise(const rapidjson::Value& value, bool asciiOnly, std::string& out) 
     return ok;
 }
 
+bool gWritesOnWorker = false;
+
+engine::WorkerThread& writer() {
+    // Built first, so destroyed after the writer, which may still post to it.
+    engine::MainThreadQueue::shared();
+    static engine::WorkerThread thread;
+    return thread;
+}
+
 }  // namespace
+
+void SPFileModel::setWritesOnWorker(bool onWorker) {
+    gWritesOnWorker = onWorker;
+}
+
+void SPFileModel::waitForWrites() {
+    writer().waitIdle();
+}
 
 SPFileModel::SPFileModel(std::string fileName) : fileName_(std::move(fileName)) {
     document_.SetObject();
@@ -67,6 +86,7 @@ void SPFileModel::preload() {
         engine::log("Yo forgot to set file name");
         return;
     }
+    waitForWrites();
     const std::string path = getFilePath();
     // This model is the one writer of its file, so temporaries of a save cut short by a crash
     // can only be its own.
@@ -105,7 +125,11 @@ void SPFileModel::preload() {
 }
 
 bool SPFileModel::isSaved() const {
-    return lastSaveLanded_ && !savePending_;
+    return lastSaveLanded_ && !savePending_ && writesInFlight_ == 0;
+}
+
+void SPFileModel::setOnSaved(std::function<void()> onSaved) {
+    onSaved_ = std::move(onSaved);
 }
 
 void SPFileModel::holdSaves() {
@@ -150,11 +174,36 @@ void SPFileModel::save() {
     }
     // The document in memory stays the truth; a failed write (a full disk, an I/O error) is
     // tried again shortly, so a purchase is not lost to a passing failure.
-    if (!damagedOnDisk_ && engine::FileUtils::writeFileAtomically(
-                               path, enciphered_ ? SPEncryption::encryptString(text) : text, error)) {
+    if (damagedOnDisk_) {
+        saved(false, path, error);
+        return;
+    }
+    std::string contents = enciphered_ ? SPEncryption::encryptString(text) : text;
+    if (gWritesOnWorker) {
+        std::weak_ptr<SPFileModel*> weak = alive_;
+        ++writesInFlight_;
+        writer().post([weak, path, contents = std::move(contents)] {
+            std::string writeError;
+            const bool ok = engine::FileUtils::writeFileAtomically(path, contents, writeError);
+            engine::MainThreadQueue::shared().post([weak, ok, path, writeError] {
+                if (auto model = weak.lock()) {
+                    --(*model)->writesInFlight_;
+                    (*model)->saved(ok, path, writeError);
+                }
+            });
+        });
+        return;
+    }
+    const bool ok = engine::FileUtils::writeFileAtomically(path, contents, error);
+    saved(ok, path, error);
+}
+
+void SPFileModel::saved(bool ok, const std::string& path, const std::string& error) {
+    if (ok) {
         if (retrying_) engine::log("SPFileModel: %s saved again", path.c_str());
         retrying_ = false;
         lastSaveLanded_ = true;
+        if (onSaved_ && isSaved()) onSaved_();
         return;
     }
     lastSaveLanded_ = false;

@@ -4,6 +4,8 @@
 // else, no header or checksum. Loaded once at construction; subclasses change the document
 // and call save() after every change.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -30,13 +32,24 @@ class SPFileModel : public engine::Ref {
     // is skipped, so a passing read error never destroys the file.
     void save();
 
-    // Every change is on disk: the last save landed and none waits behind a hold.
+    // Every change is on disk: the last save landed, none waits behind a hold or on the writer.
     bool isSaved() const;
+    // Called on the main thread whenever a save lands and leaves every change on disk.
+    void setOnSaved(std::function<void()> onSaved);
 
     // While held, saves (and the creation of a missing file) only mark the model changed;
     // the last release writes once. Holds nest.
     void holdSaves();
     void releaseSaves();
+
+    // With writes on the worker, save() hands the text to one writer thread shared by every
+    // model and returns: the fsync costs no frame. The order of saves is kept, a failure is
+    // tried again as before, and a load waits for the writes first. The runner turns it on
+    // (and waits at fixed points); off, save() writes before it returns.
+    static void setWritesOnWorker(bool onWorker);
+    // Blocks until the writes handed over so far are on disk (their outcomes still wait for
+    // the main-thread queue).
+    static void waitForWrites();
 
     rapidjson::Document::AllocatorType& getAllocator() { return document_.GetAllocator(); }
 
@@ -57,4 +70,9 @@ class SPFileModel : public engine::Ref {
     static constexpr float kRetryDelay = 0.25f;  // seconds between tries of a failed save
     bool retrying_ = false;                      // a save failed; it is tried again until one lands
     bool lastSaveLanded_ = true;
+    void saved(bool ok, const std::string& path, const std::string& error);
+    // Written-back outcomes check that the model still lives.
+    std::shared_ptr<SPFileModel*> alive_ = std::make_shared<SPFileModel*>(this);
+    int writesInFlight_ = 0;  // handed to the writer thread, outcome not back yet
+    std::function<void()> onSaved_;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/storage/FileSystemCalls.h"
 #include "engine/storage/PlistReader.h"
 
@@ -274,6 +275,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data, std::string& error) {
+    WorkMeter meter(Work::FileWritten);
     if (path.empty() || path.back() == '/') {
         error = "cannot write to \"" + path + "\": not a file name";
         return false;

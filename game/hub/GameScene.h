@@ -77,6 +77,9 @@ class GameScene : public engine::Layer,
     void onExit() override;
     void cleanup() override;
 
+    // Decodes ahead what the menu can open at a tap (the shop, a due gift).
+    void prefetchMenuImages();
+    void onLoadingCoverGone();
     void gameplay_start() override;
     void gameplay_gameover(int score) override;
 

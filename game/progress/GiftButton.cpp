@@ -5,8 +5,10 @@
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/hub/ScreenImages.h"
 #include "game/progress/Gift.h"
 #include "platform/PlatformManager.h"
 #include "sp/SPFont.h"
@@ -78,7 +80,11 @@ int GiftButton::computeState() {
 }
 
 void GiftButton::update(float) {
+    const int was = state_;
     state_ = computeState();
+    // A tap opens the coins tube from now on: its pictures decode meanwhile.
+    if (state_ == GBS_READY && was != GBS_READY)
+        engine::TextureCache::getInstance().prefetch(ScreenImages::gift());
     switch (state_) {
         case GBS_READY:
             bg_->setTexture(kReadyImage);

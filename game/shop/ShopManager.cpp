@@ -40,6 +40,9 @@ ShopManager::ShopManager() = default;
 void ShopManager::preload() {
     // A first start makes the file and adds a dozen items; one write covers them all.
     dataModel_ = engine::make<ShopDataModel>(kDataFile, true);
+    // A save on the writer thread lands after the purchase's frame: the note of what was paid
+    // for goes once the file holds it.
+    dataModel_->setOnSaved([] { PurchaseJournal::clear(); });
 
     if (!dataModel_->isPurchased(GOT_CAMERA_CHARACTER_1)) {
         dataModel_->purchase(GOT_CAMERA_CHARACTER_1);

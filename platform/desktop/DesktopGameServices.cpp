@@ -34,6 +34,7 @@ void DesktopGameServices::signIn() {
 }
 
 std::map<std::string, long> DesktopGameServices::readBoards() {
+    writer_.waitIdle();
     const std::string path = filePath();
     std::string text;
     std::string problem;
@@ -82,8 +83,10 @@ void DesktopGameServices::writeBoards(const std::map<std::string, long>& boards)
         engine::log("leaderboard: %s kept as %s before it is rewritten", path.c_str(), aside.c_str());
         damaged_ = false;
     }
-    if (!engine::FileUtils::writeFileAtomically(path, LeaderboardFile::serialise(boards)))
-        engine::log("leaderboard: cannot write %s", path.c_str());
+    writer_.post([path, text = LeaderboardFile::serialise(boards)] {
+        if (!engine::FileUtils::writeFileAtomically(path, text))
+            engine::log("leaderboard: cannot write %s", path.c_str());
+    });
 }
 
 void DesktopGameServices::showAllLeaderboards() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/WorkerThread.h"
 #include "platform/GameServicesPlugin.h"
 
 namespace platform {
@@ -36,6 +37,9 @@ class DesktopGameServices : public GameServicesPlugin {
     void writeBoards(const std::map<std::string, long>& boards);
     void report(const std::vector<std::string>& problems);
 
+    // The board file is written here, off the frame (an fsync takes milliseconds); reads wait
+    // for it first. Joined, after its last write, on destruction.
+    mutable engine::WorkerThread writer_;
     bool signedIn_ = false;
     bool damaged_ = false;               // the file on disk holds something unread
     std::vector<std::string> reported_;  // the problems last logged

@@ -83,6 +83,16 @@ void DesktopHost::update() {
     }
     if (overlay_ != DesktopOverlay::None && --overlayFramesLeft_ <= 0) finishOverlay(true);
 
+    std::vector<bool> shared;
+    {
+        std::lock_guard lock(sharesMutex_);
+        shared.swap(sharesDone_);
+    }
+    for (bool ok : shared)
+        due_.push_back([this, ok] {
+            logLine("callback", "onShareDidFinish", {ok ? "true" : "false"});
+            NativeHelper::onShareDidFinish(ok);
+        });
     // Entry points may call into the host again; what they queue runs next frame.
     auto due = std::move(due_);
     due_.clear();
@@ -109,9 +119,17 @@ void DesktopHost::finishOverlay(bool completed) {
 }
 
 void DesktopHost::share(const std::string& text, const std::string& path) {
+    shareWriter_.post([this, text, path, target = folder()] {
+        const bool ok = copyShare(target, text, path);
+        std::lock_guard lock(sharesMutex_);
+        sharesDone_.push_back(ok);
+    });
+}
+
+bool DesktopHost::copyShare(const std::string& target, const std::string& text, const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path shares = fs::path(folder()) / kSharesFolder;
+    fs::path shares = fs::path(target) / kSharesFolder;
     fs::create_directories(shares, ec);
     // Earlier launches' shares stay: take the first number not used yet.
     std::string stem;
@@ -129,10 +147,7 @@ void DesktopHost::share(const std::string& text, const std::string& path) {
     if (ok) ok = engine::FileUtils::writeFileAtomically((shares / (stem + ".txt")).string(), text, problem);
     if (!ok) engine::log("host: cannot share %s: %s", path.c_str(), problem.c_str());
     // The sheet closes either way; the game only needs to know it is back in front.
-    due_.push_back([this, ok] {
-        logLine("callback", "onShareDidFinish", {ok ? "true" : "false"});
-        NativeHelper::onShareDidFinish(ok);
-    });
+    return ok;
 }
 
 void DesktopHost::reportVideo(int state) {

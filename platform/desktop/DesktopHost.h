@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <mutex>
+
+#include "engine/render/WorkerThread.h"
 #include "engine/storage/LineAppender.h"
 #include "platform/HostBridge.h"
 
@@ -63,6 +66,10 @@ class DesktopHost : public HostBridge {
     const DesktopHostOptions& options() const { return options_; }
     DesktopHostView& view() { return *view_; }
 
+    // Blocks until the shares' files are copied; their reports still wait for update() (the
+    // headless runner calls it before each update, so a seeded run repeats exactly).
+    void waitForShares() { shareWriter_.waitIdle(); }
+
     // The folder the log and shares go to (the engine's writable folder by default).
     void setFolder(std::string folder) { folder_ = std::move(folder); }
     std::string folder() const;
@@ -72,6 +79,8 @@ class DesktopHost : public HostBridge {
     void logLine(const char* key, const std::string& name, const std::vector<std::string>& args);
     void reportVideo(int state);
     void share(const std::string& text, const std::string& path);
+    // On the share writer: the picture and its text into the shares folder of `target`.
+    bool copyShare(const std::string& target, const std::string& text, const std::string& path);
     void openOverlay(DesktopOverlay overlay, int frames);
     void finishOverlay(bool completed);
 
@@ -88,6 +97,11 @@ class DesktopHost : public HostBridge {
     // Entry-point calls wait for the next update, as an activity's would for the main thread.
     std::vector<std::function<void()>> due_;
     std::unique_ptr<DesktopHostView> view_;
+    // A share's copy of the picture and its text are written off the frame; the outcomes wait
+    // here for the next update.
+    std::mutex sharesMutex_;
+    std::vector<bool> sharesDone_;
+    engine::WorkerThread shareWriter_;  // last: joined before the members its jobs use go
 };
 
 }  // namespace platform

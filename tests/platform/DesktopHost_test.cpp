@@ -39,8 +39,12 @@ class DesktopHostTest : public ::testing::Test {
         NativeHelper::clearCallbacks();
         NativeHelper::setHost(nullptr);
     }
+    // As the headless runner steps the host: the share writer's copies are in first.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) host->update();
+        for (int i = 0; i < n; ++i) {
+            host->waitForShares();
+            host->update();
+        }
     }
     std::vector<int> states() const {
         std::vector<int> out;
