@@ -188,13 +188,15 @@ bool FileUtils::readFileContents(const std::string& path, std::string& out, size
         if (problem) *problem = std::move(why);
         return false;
     };
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     // O_NONBLOCK: a FIFO without a writer would hold open() forever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // EOVERFLOW: a 32-bit file offset cannot hold the size, so it is far beyond any limit.
+    if (fd < 0 && errno == EOVERFLOW) return fail(-1, tooLarge);
     if (fd < 0) return errno == ENOENT ? false : fail(-1, std::strerror(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(fd, std::strerror(errno));
+    if (::fstat(fd, &st) != 0) return fail(fd, errno == EOVERFLOW ? tooLarge : std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return fail(fd, "not a regular file");
-    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) return fail(fd, tooLarge);
     out.reserve(static_cast<size_t>(st.st_size));
     char buffer[64 * 1024];

@@ -166,7 +166,9 @@ TEST_F(DesktopHostTest, ASharedPictureIsWrittenAsEveryOtherFile) {
     {
         testing_support::RecordingFileSystemCalls calls;
         PlatformManager::share(image.string(), "text");
+        host->waitForShares();  // the copy is made on the share writer
         const auto steps = calls.steps();
+        ASSERT_GE(steps.size(), 5u);
         const std::vector<std::string> picture(steps.begin(), steps.begin() + 5);
         EXPECT_EQ(picture, (std::vector<std::string>{"create snapshot_1.png.tmp", "write snapshot_1.png.tmp",
                                                      "fsync snapshot_1.png.tmp", "close snapshot_1.png.tmp",
@@ -174,6 +176,7 @@ TEST_F(DesktopHostTest, ASharedPictureIsWrittenAsEveryOtherFile) {
     }
     engine::FileUtils::setAtomicWriteInterruptForTesting(4);
     PlatformManager::share(image.string(), "cut short");
+    host->waitForShares();
     engine::FileUtils::setAtomicWriteInterruptForTesting(std::nullopt);
     frames(1);
     EXPECT_FALSE(std::filesystem::exists(shares / "snapshot_2.png")) << "no half picture under the real name";
