@@ -349,11 +349,14 @@ void GameScene::showExitLayer(exit_type kind) {
             Director::getInstance()->end();
         });
     exitLayer = layer;
+    underExitLayer.hold(*gameplay);
+    underExitLayer.hold(*mainMenu);
 }
 
 void GameScene::onExitLayerSelectedNo() {
     if (!exitLayer) return;
     std::exchange(exitLayer, nullptr)->removeFromParentAndCleanup(true);
+    underExitLayer.release();
 }
 
 void GameScene::did_select_menu_shop() {
@@ -365,11 +368,18 @@ void GameScene::did_select_menu_shop() {
         }
     }
     mainMenu->animate_stop_shop_button();
+    // The shop covers the whole frame: what idles under it (the office's props, the tap hint)
+    // would only cost a window a redrawn frame each step.
+    if (shopLayer) {
+        gameplay->setVisible(false);
+        mainMenu->setVisible(false);
+    }
 }
 
 void GameScene::did_select_back_shop() {
     if (shopLayer) std::exchange(shopLayer, nullptr)->removeFromParentAndCleanup(true);
     gameplay->setVisible(true);
+    mainMenu->setVisible(true);
 }
 void GameScene::did_select_menu_gift() {
     auto world = SPWorldTime::getInstance();
@@ -395,6 +405,7 @@ void GameScene::did_select_menu_gift() {
     }
     hud->setVisible(false);
     mainMenu->setVisible(false);
+    underGiftLayer.hold(*gameplay);
 }
 
 void GameScene::did_select_back_gift() {
@@ -402,6 +413,7 @@ void GameScene::did_select_back_gift() {
     hud->setVisible(true);
     mainMenu->setVisible(true);
     std::exchange(giftLayer, nullptr)->removeFromParentAndCleanup(true);
+    underGiftLayer.release();
     coinsCounter->getCoinsLabel()->setColor(Color3B::black());
     mainMenu->animate_shop_button();
     Director::getInstance()->getScheduler().setTimeScale(1.f);

@@ -5,6 +5,7 @@
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/progress/Gift.h"
@@ -46,6 +47,9 @@ bool GiftButton::initGift(const Size& size) {
     content->addChild(label, 2);
 
     schedule([this](float dt) { update(dt); }, 1.f, kUpdateKey);
+    // The refresh redraws only while the button can be seen (not under the shop or the gift
+    // pop-up, not faded out during a run); see update().
+    Director::getInstance()->getScheduler().setQuiet(kUpdateKey, static_cast<Node*>(this));
     update(0.f);
     return true;
 }
@@ -78,6 +82,7 @@ int GiftButton::computeState() {
 }
 
 void GiftButton::update(float) {
+    if (bg_->mayShowChanges()) Director::getInstance()->setNeedsRedraw();
     state_ = computeState();
     switch (state_) {
         case GBS_READY:
