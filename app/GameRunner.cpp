@@ -122,8 +122,13 @@ bool GameRunner::boot(std::string& error) {
         if (!script_) return false;
     }
 
-    auto desktopHost = std::make_unique<platform::DesktopHost>(
-        platform::DesktopHostOptions{.network = options_.network, .adsFill = options_.adsFill});
+    // As far as the game can tell, the network is there until the world clock's request fails
+    // to get through, and again once one gets an answer.
+    auto desktopHost = std::make_unique<platform::DesktopHost>(platform::DesktopHostOptions{
+        .network = options_.network, .adsFill = options_.adsFill, .networkProbe = [] {
+            auto world = SPWorldTime::getInstanceIfAlive();
+            return !world || !world->getLastRequestFailed();
+        }});
     desktopHost_ = desktopHost.get();
     platform::NativeHelper::setHost(std::move(desktopHost));
 

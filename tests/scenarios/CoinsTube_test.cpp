@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -219,11 +220,11 @@ TEST_F(GiftScenario, ClosingWhileFastForwardedSetsTheSpeedBack) {
 // Without a synchronised world clock the button either says why or asks the clock again.
 TEST_F(GiftScenario, WithoutWorldTimeTheButtonWarnsOfflineOrSynchronises) {
     struct Case {
-        bool network;
+        std::optional<bool> network;  // none: the host follows the clock's failed requests
         bool warns;
     };
-    for (const Case& c : {Case{false, true}, Case{true, false}}) {
-        SCOPED_TRACE(c.network ? "network on" : "network off");
+    for (const Case& c : {Case{false, true}, Case{true, false}, Case{std::nullopt, true}}) {
+        SCOPED_TRACE(!c.network ? "network followed" : *c.network ? "network on" : "network off");
         testing_support::TempDir fresh;
         HarnessOptions options;
         options.worldTime = "offline";

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/GameRunner.h"
+#include "engine/net/LoopbackServer.h"
 #include "engine/runtime/AppHost.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -16,12 +17,16 @@
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
 #include "game/hub/GameScene.h"
+#include "game/progress/GiftButton.h"
 #include "game/screens/ExitLayer.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/HudLayer.h"
+#include "game/screens/MainMenu.h"
 #include "game/world/Gameplay.h"
 #include "sp/SPButton.h"
 #include "sp/SPUserDefault.h"
+#include "sp/SPWorldTime.h"
+#include "sp/TempDataFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -235,6 +240,34 @@ TEST(WindowTest, LosingFocusOrMinimisingPausesARunInProgress) {
         EXPECT_FALSE(runner.host().isInBackground());
         EXPECT_NE(scene->getPauseLayer(), nullptr) << "waits for the player to resume";
     }
+}
+
+// The desktop's network check follows what the world clock's requests meet: once one cannot
+// get through, a tap on the gift says why it does not open.
+TEST(WindowTest, WithoutANetworkATapOnTheGiftSaysSo) {
+    testing_support::TempDir data;
+    RunnerOptions options = windowOptions(data.path());
+    options.worldTime = "http://127.0.0.1:" + std::to_string(test::LoopbackServer::closedPort()) + "/";
+    GameRunner runner(options);
+    std::string error;
+    ASSERT_TRUE(runner.boot(error)) << error;
+    GameScene* scene = reachMenu(runner);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stepUntil(
+        runner,
+        [] {
+            SDL_Delay(2);  // the refusal comes back from the HTTP client's thread
+            return SPWorldTime::getInstance()->getLastRequestFailed();
+        },
+        60 * 10));
+    LogCapture log;
+    tapNode(runner, *scene->getMainMenu()->getGiftButton());
+    runner.host().runOneFrame();
+    bool warned = false;
+    for (const std::string& line : log.lines())
+        warned = warned || line.find("Warning: Please check your\ninternet connection") != std::string::npos;
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(scene->getGiftLayer(), nullptr);
 }
 
 TEST(WindowTest, FocusLostBeforeTheRunStartsOpensNoPause) {
