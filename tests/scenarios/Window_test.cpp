@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -153,6 +155,68 @@ TEST(WindowTest, QuittingWhileFullscreenKeepsTheWindowedPlacementForLater) {
     EXPECT_EQ(second.host().getWindowSize(), engine::Size(420, 740));
 }
 
+// A damaged or foreign store (values at the int limits, a display since unplugged) is fitted to
+// the display when restored and when stored again: a fullscreen launch on such values stores
+// a usable window, and the next windowed launch opens one.
+TEST(WindowTest, AStoredPlacementOutsideTheDisplayIsFittedWhenRestoredAndWhenStored) {
+    struct Case {
+        const char* what;
+        int width, height, x, y;
+    };
+    const Case cases[] = {
+        {"the int limits", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {"the negative limits", INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {"a landscape giant off screen", 16385, 9000, -50000, 70000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir data;
+        engine::FileUtils::getInstance().setWritablePath(data.path());
+        engine::UserDefault* store = engine::UserDefault::getInstance();
+        store->setIntegerForKey("window_width", c.width);
+        store->setIntegerForKey("window_height", c.height);
+        store->setIntegerForKey("window_x", c.x);
+        store->setIntegerForKey("window_y", c.y);
+        store->setBoolForKey("window_fullscreen", true);
+        ASSERT_TRUE(store->flush());
+        engine::UserDefault::destroyInstance();
+
+        SDL_Rect usable{};
+        for (bool fullscreen : {true, false}) {
+            GameRunner runner(windowOptions(data.path()));
+            std::string error;
+            ASSERT_TRUE(runner.boot(error)) << error;
+            ASSERT_EQ(
+                SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(runner.host().getWindow()), &usable), 0);
+            if (!fullscreen) {
+                EXPECT_FALSE(runner.host().isFullscreen());
+                const engine::Size window = runner.host().getWindowSize();
+                EXPECT_LE(window.width, usable.w);
+                EXPECT_LE(window.height, usable.h);
+                EXPECT_GE(window.width, std::min(288, usable.w));
+                EXPECT_GE(window.height, std::min(512, usable.h));
+                const engine::Vec2 at = runner.host().getWindowPosition();
+                EXPECT_GE(at.x, usable.x);
+                EXPECT_LE(at.x + window.width, usable.x + usable.w);
+                const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+                EXPECT_LE(aspect(frame), 1.f) << "the game stays portrait";
+                EXPECT_GE(aspect(frame), 0.3f);
+            }
+            for (int i = 0; i < 5; ++i) runner.host().runOneFrame();
+            runner.host().setFullscreen(false);  // the next launch opens windowed
+        }
+        // What the last launch stored fits the display.
+        engine::UserDefault* after = engine::UserDefault::getInstance();
+        EXPECT_LE(after->getIntegerForKey("window_width"), usable.w);
+        EXPECT_LE(after->getIntegerForKey("window_height"), usable.h);
+        EXPECT_GE(after->getIntegerForKey("window_width"), std::min(288, usable.w));
+        EXPECT_GE(after->getIntegerForKey("window_x"), usable.x);
+        EXPECT_LE(after->getIntegerForKey("window_y") + after->getIntegerForKey("window_height"),
+                  usable.y + usable.h);
+        engine::UserDefault::destroyInstance();
+    }
+}
+
 TEST(WindowTest, TheWindowCannotBeMadeTooSmallToPlay) {
     testing_support::TempDir data;
     GameRunner runner(windowOptions(data.path()));
@@ -163,6 +227,17 @@ TEST(WindowTest, TheWindowCannotBeMadeTooSmallToPlay) {
     EXPECT_GE(window.width, 288.f);
     EXPECT_GE(window.height, 512.f);
     EXPECT_GE(engine::Director::getInstance()->getFrameSize().width, 288.f);
+}
+
+// SDL drops a click that arrives with the focus; the game asks it to pass it on. (Under a real
+// window manager, scripts/desktop-window-check.sh clicks an unfocused window and sees the run
+// start.)
+TEST(WindowTest, AClickThatFocusesTheWindowAlsoActs) {
+    testing_support::TempDir data;
+    GameRunner runner(windowOptions(data.path()));
+    std::string error;
+    ASSERT_TRUE(runner.boot(error)) << error;
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
 }
 
 // Steps the window's frames until the predicate holds; false after `maxFrames`.
