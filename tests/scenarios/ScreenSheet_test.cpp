@@ -1,5 +1,6 @@
-// Every screen and pop-up of the game at a phone, a 4:3 tablet and a small old phone, in one
-// contact sheet (build/screenshots/screen_sheet.png, the frames beside it in sheet/). Each text
+// Every screen and pop-up of the game at a phone, a 4:3 tablet, a small old phone and the
+// desktop's smallest window, in one contact sheet (build/screenshots/screen_sheet.png, the
+// frames beside it in sheet/). Each text
 // the player must read is measured on the rendered frame: its ink against what is behind it,
 // and, for a label centred on a button or panel, where its ink sits in it. SHEET_VERBOSE=1 in
 // the environment prints every measure, for whoever tunes the art.
