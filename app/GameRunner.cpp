@@ -153,8 +153,13 @@ bool GameRunner::boot(std::string& error) {
         if (!script_) return false;
     }
 
-    auto desktopHost = std::make_unique<platform::DesktopHost>(
-        platform::DesktopHostOptions{.network = options_.network, .adsFill = options_.adsFill});
+    // As far as the game can tell, the network is there until the world clock's request fails
+    // to get through, and again once one gets an answer.
+    auto desktopHost = std::make_unique<platform::DesktopHost>(platform::DesktopHostOptions{
+        .network = options_.network, .adsFill = options_.adsFill, .networkProbe = [] {
+            auto world = SPWorldTime::getInstanceIfAlive();
+            return !world || !world->getLastRequestFailed();
+        }});
     desktopHost_ = desktopHost.get();
     platform::NativeHelper::setHost(std::move(desktopHost));
 
@@ -169,7 +174,6 @@ bool GameRunner::boot(std::string& error) {
         hostOptions.width = options_.width;
         hostOptions.height = options_.height;
     }
-    if (!options_.headless) hostOptions.portraitAspect = rememberedPortraitAspect();
     host_ = std::make_unique<AppHost>(hostOptions);
     if (!host_->init()) {
         error = options_.headless ? "the headless renderer could not start" : "no window could be opened";
@@ -523,32 +527,42 @@ bool GameRunner::writeScreenshot(const std::string& path) {
     return false;
 }
 
-float GameRunner::rememberedPortraitAspect() {
-    UserDefault* store = UserDefault::getInstance();
-    int width = store->getIntegerForKey(kWindowWidthKey), height = store->getIntegerForKey(kWindowHeightKey);
+float GameRunner::portraitAspectOf(const WindowPlacement& placement) {
     // A landscape window from last time keeps the game portrait all the same.
-    if (width > 0 && height > 0 && width <= height)
-        return static_cast<float>(width) / static_cast<float>(height);
+    if (placement.width > 0 && placement.height > 0 && placement.width <= placement.height)
+        return static_cast<float>(placement.width) / static_cast<float>(placement.height);
     return 9.f / 16.f;
 }
 
-void GameRunner::restoreWindowPlacement() {
+std::optional<WindowPlacement> GameRunner::rememberedPlacement() const {
     UserDefault* store = UserDefault::getInstance();
-    if (!store->hasKey(kWindowWidthKey)) return;
+    if (!store->hasKey(kWindowWidthKey)) return std::nullopt;
+    WindowPlacement stored;
+    stored.width = store->getIntegerForKey(kWindowWidthKey);
+    stored.height = store->getIntegerForKey(kWindowHeightKey);
+    stored.x = store->getIntegerForKey(kWindowXKey);
+    stored.y = store->getIntegerForKey(kWindowYKey);
+    stored.known = true;
+    return host_->fitToDisplay(stored);
+}
+
+void GameRunner::restoreWindowPlacement() {
+    const std::optional<WindowPlacement> placement = rememberedPlacement();
+    if (!placement) return;
+    host_->setPortraitAspect(portraitAspectOf(*placement));
     // --size picks the window's size for this launch; the place still comes back.
-    if (!options_.sizeGiven)
-        host_->setWindowSize(store->getIntegerForKey(kWindowWidthKey),
-                             store->getIntegerForKey(kWindowHeightKey));
-    host_->setWindowPosition(store->getIntegerForKey(kWindowXKey), store->getIntegerForKey(kWindowYKey));
-    if (store->getBoolForKey(kWindowFullscreenKey)) host_->setFullscreen(true);
+    if (!options_.sizeGiven) host_->setWindowSize(placement->width, placement->height);
+    host_->setWindowPosition(placement->x, placement->y);
+    if (UserDefault::getInstance()->getBoolForKey(kWindowFullscreenKey)) host_->setFullscreen(true);
 }
 
 void GameRunner::saveWindowPlacement() {
     UserDefault* store = UserDefault::getInstance();
     store->setBoolForKey(kWindowFullscreenKey, host_->isFullscreen());
     // Kept apart from the fullscreen flag, so leaving fullscreen after the next launch goes
-    // back to this session's windowed placement.
-    const WindowPlacement& placement = host_->getWindowedPlacement();
+    // back to this session's windowed placement; fitted, so no launch stores what the next
+    // could not open.
+    const WindowPlacement placement = host_->fitToDisplay(host_->getWindowedPlacement());
     if (placement.known) {
         store->setIntegerForKey(kWindowWidthKey, placement.width);
         store->setIntegerForKey(kWindowHeightKey, placement.height);

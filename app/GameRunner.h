@@ -76,7 +76,9 @@ class GameRunner {
     void configureWorldTime();
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
-    static float rememberedPortraitAspect();
+    // The window's shape last time, fitted to the display; none before the first launch.
+    std::optional<engine::WindowPlacement> rememberedPlacement() const;
+    static float portraitAspectOf(const engine::WindowPlacement& placement);
     void runAdCommand(ScriptCommand::AdAction action);
     void restoreWindowPlacement();
     void saveWindowPlacement();

@@ -34,7 +34,9 @@ struct RunnerOptions {
     // Empty: "clock" headless, the built-in endpoints in a window.
     std::string worldTime;
     std::string worldTimeSource() const { return !worldTime.empty() ? worldTime : headless ? "clock" : ""; }
-    bool network = true;  // --network on|off: what the desktop host's network check answers
+    // --network on|off forces what the desktop host's network check answers; without it the
+    // check follows the world clock's requests.
+    std::optional<bool> network;
     bool adsFill = true;  // --ads fill|none: whether rewarded videos ever become available
 
     static constexpr long kHeadlessDefaultFrames = 600;

@@ -101,6 +101,9 @@ void SPCollectionView::reloadData() {
     if (cellsAutoVisibility_) {
         unschedule(kVisibilityKey);
         schedule([this](float dt) { visibilityUpdate(dt); }, kVisibilityInterval, kVisibilityKey);
+        // A check that shows or hides no cell changes nothing drawn; a flip asks for a redraw.
+        engine::Director::getInstance()->getScheduler().setQuiet(kVisibilityKey,
+                                                                 static_cast<engine::Node*>(this));
     } else {
         for (auto& c : cells_) {
             c->setVisible(true);
@@ -292,6 +295,7 @@ void SPCollectionView::visibilityUpdate(float) {
     auto cells = cells_;
     for (auto& cell : cells) {
         bool inside = centredWorldRect(cell).intersectsRect(window);
+        if (inside != cell->isVisible()) engine::Director::getInstance()->setNeedsRedraw();
         if (inside && !cell->isVisible()) {
             cell->setVisible(true);
             if (delegate_) delegate_->didBecomeVisible(this, cell->getSectionIndex(), cell->getItemIndex());

@@ -318,6 +318,7 @@ void SPScrollView::update(float dt) {
         springBackOrGlide(dt);
     }
     scrollSpeed_ = prevContainerPoint_ - container->getPosition();
+    if (scrollSpeed_ != engine::Vec2()) engine::Director::getInstance()->setNeedsRedraw();
 }
 
 void SPScrollView::springBackOrGlide(float dt) {

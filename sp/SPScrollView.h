@@ -54,6 +54,8 @@ class SPScrollView : public engine::Sprite {
     bool init() override;
     void onEnter() override;
     void update(float dt) override;
+    // The update asks for a redraw only when it moved the content.
+    bool reportsOwnChanges() const override { return true; }
     void visit(engine::Renderer& renderer, const engine::DrawState& parentState,
                bool parentCascadesColor) override;
 

@@ -120,6 +120,9 @@ class Node : public Ref {
     bool isCascadeColorEnabled() const { return cascadeColor_; }
     // Opacity after the cascading parents, as drawn.
     uint8_t getDisplayedOpacity() const;
+    // Whether a change to this node can show on screen: not when it or an ancestor is hidden,
+    // nor when it is a leaf drawn fully transparent (a faded sprite still swapping textures).
+    bool mayShowChanges() const;
 
     // Actions. runAction retains the action until it is done or stopped.
     Action* runAction(Action* action);

@@ -388,11 +388,14 @@ void GameScene::showExitLayer(exit_type kind) {
             Director::getInstance()->end();
         });
     exitLayer = layer;
+    underExitLayer.hold(*gameplay);
+    underExitLayer.hold(*mainMenu);
 }
 
 void GameScene::onExitLayerSelectedNo() {
     if (!exitLayer) return;
     std::exchange(exitLayer, nullptr)->removeFromParentAndCleanup(true);
+    underExitLayer.release();
 }
 
 void GameScene::did_select_menu_shop() {
@@ -405,11 +408,18 @@ void GameScene::did_select_menu_shop() {
         }
     }
     mainMenu->animate_stop_shop_button();
+    // The shop covers the whole frame: what idles under it (the office's props, the tap hint)
+    // would only cost a window a redrawn frame each step.
+    if (shopLayer) {
+        gameplay->setVisible(false);
+        mainMenu->setVisible(false);
+    }
 }
 
 void GameScene::did_select_back_shop() {
     if (shopLayer) std::exchange(shopLayer, nullptr)->removeFromParentAndCleanup(true);
     gameplay->setVisible(true);
+    mainMenu->setVisible(true);
 }
 void GameScene::did_select_menu_gift() {
     auto world = SPWorldTime::getInstance();
@@ -438,6 +448,7 @@ void GameScene::did_select_menu_gift() {
     }
     hud->setVisible(false);
     mainMenu->setVisible(false);
+    underGiftLayer.hold(*gameplay);
 }
 
 void GameScene::did_select_back_gift() {
@@ -445,6 +456,7 @@ void GameScene::did_select_back_gift() {
     hud->setVisible(true);
     mainMenu->setVisible(true);
     std::exchange(giftLayer, nullptr)->removeFromParentAndCleanup(true);
+    underGiftLayer.release();
     // The coins tube opens again only when the next gift is due.
     TextureCache::getInstance().release(ScreenImages::gift());
     prefetchMenuImages();

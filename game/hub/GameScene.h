@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/runtime/WindowFocusListener.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/TreePause.h"
 #include "game/screens/ExitType.h"
 #include "game/share/ShareType.h"
 #include "game/shop/ShopManagerDelegate.h"
@@ -156,6 +157,10 @@ class GameScene : public engine::Layer,
     PauseLayer* pauseLayer = nullptr;
     GiftLayer* giftLayer = nullptr;
     ExitLayer* exitLayer = nullptr;
+    // What the quit pop-up and the gift pop-up hold still under them while they are open: the
+    // office idling behind a dimmer is not worth a window's frame each step.
+    engine::TreePause underExitLayer;
+    engine::TreePause underGiftLayer;
     bool listening = false;
     bool restarting = false;
     std::string lastSharePath;

@@ -6,6 +6,7 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/hub/ScreenImages.h"
@@ -48,6 +49,9 @@ bool GiftButton::initGift(const Size& size) {
     content->addChild(label, 2);
 
     schedule([this](float dt) { update(dt); }, 1.f, kUpdateKey);
+    // The refresh redraws only while the button can be seen (not under the shop or the gift
+    // pop-up, not faded out during a run); see update().
+    Director::getInstance()->getScheduler().setQuiet(kUpdateKey, static_cast<Node*>(this));
     update(0.f);
     return true;
 }
@@ -81,6 +85,7 @@ int GiftButton::computeState() {
 
 void GiftButton::update(float) {
     const int was = state_;
+    if (bg_->mayShowChanges()) Director::getInstance()->setNeedsRedraw();
     state_ = computeState();
     // A tap opens the coins tube from now on: its pictures decode meanwhile.
     if (state_ == GBS_READY && was != GBS_READY)

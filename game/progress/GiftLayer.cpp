@@ -99,10 +99,17 @@ bool GiftLayer::init() {
     panel->addChild(views, 1);
     viewsCounter_ = views;
 
+    // The square of rays turns behind the card, which shows it through its screen; clipped to
+    // the card, its corners never poke out past the card's sides.
+    auto beamsStencil = engine::Sprite::create();
+    beamsStencil->setTextureRect({0.f, 0.f, pw, ph});
+    beamsStencil->setPosition(0.5f * pw, 0.5f * ph);
+    auto beamsClip = engine::ClippingNode::create(beamsStencil);
+    panel->addChild(beamsClip, kBeamsZOrder);
     auto beams = engine::Sprite::create("gift/beams_background.png");
     beams->setScale(fitScale(0.975f * pw, beams->getContentSize().width));
     beams->setPosition(0.5f * pw, 0.5f * ph);
-    panel->addChild(beams, kBeamsZOrder);
+    beamsClip->addChild(beams);
     beams_ = beams;
 
     auto getRich = SPButton::createWithImage("gift/get_rich.png");

@@ -20,7 +20,7 @@ void writeString(rapidjson::Writer<rapidjson::StringBuffer>& w, const std::strin
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopHostOptions options)
-    : options_(options), view_(std::make_unique<DesktopHostView>([this] { closeOverlay(); })) {}
+    : options_(options), view_(std::make_unique<DesktopHostView>(*this)) {}
 
 DesktopHost::~DesktopHost() = default;
 
@@ -64,7 +64,8 @@ bool DesktopHost::callVoid(const std::string& name, const std::string&,
 bool DesktopHost::callBool(const std::string& name) {
     if (name == "checkForInternetConnection") {
         log(name, {});
-        return options_.network;
+        if (options_.network) return *options_.network;
+        return !options_.networkProbe || options_.networkProbe();
     }
     if (name == "isHeyzapAvailable") {
         log(name, {});
@@ -97,7 +98,7 @@ void DesktopHost::update() {
     auto due = std::move(due_);
     due_.clear();
     for (auto& call : due) call();
-    view_->refresh(*this);
+    view_->refresh();
 }
 
 void DesktopHost::closeOverlay() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,11 @@ namespace platform {
 class DesktopHostView;
 
 struct DesktopHostOptions {
-    bool network = true;  // what "checkForInternetConnection" answers
+    // What "checkForInternetConnection" answers: forced on or off, or else what `networkProbe`
+    // tells (on without one).
+    std::optional<bool> network;
     bool adsFill = true;  // false: no rewarded video ever becomes available
+    std::function<bool()> networkProbe = nullptr;
 };
 
 enum class DesktopOverlay { None, Interstitial, Video };

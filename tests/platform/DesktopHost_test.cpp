@@ -140,6 +140,30 @@ TEST_F(DesktopHostTest, TheBannerAndTheNetworkCheckFollowTheCallsAndTheOptions) 
     EXPECT_FALSE(PlatformManager::isInternetConnection());
 }
 
+// Unforced, the check answers what the probe says; --network on|off overrides it.
+TEST_F(DesktopHostTest, TheNetworkCheckFollowsItsProbeUnlessForced) {
+    const struct {
+        std::optional<bool> forced;
+        bool probe;
+        bool answer;
+    } cases[] = {
+        {std::nullopt, true, true},
+        {std::nullopt, false, false},
+        {true, false, true},
+        {false, true, false},
+    };
+    for (const auto& c : cases) {
+        bool probed = c.probe;
+        install({.network = c.forced, .adsFill = true, .networkProbe = [&probed] { return probed; }});
+        EXPECT_EQ(PlatformManager::isInternetConnection(), c.answer) << c.probe;
+        probed = !probed;
+        EXPECT_EQ(PlatformManager::isInternetConnection(), c.forced ? c.answer : !c.answer)
+            << "asked afresh each time";
+    }
+    install({.network = std::nullopt, .adsFill = true});
+    EXPECT_TRUE(PlatformManager::isInternetConnection()) << "without a probe: on";
+}
+
 TEST_F(DesktopHostTest, AShareLeavesTheImageAndTheTextInSharesAndReportsTheEnd) {
     std::filesystem::path image = std::filesystem::path(dir.path()) / "snapshot.png";
     std::ofstream(image, std::ios::binary) << "PNG bytes";

@@ -637,6 +637,27 @@ TEST_F(SPScrollViewTest, NoMotionWhileAnAncestorIsHiddenOrUpdatesAreOff) {
     EXPECT_LT(containerY(), 2000.f);
 }
 
+// A window skips the frames of a view at rest; a glide draws every frame until it rests.
+TEST_F(SPScrollViewTest, OnlyAMovingContainerCostsAWindowFrames) {
+    auto renderer = engine::SdlRenderer::createSoftware(108, 192);
+    ASSERT_TRUE(renderer);
+    director()->setRenderer(renderer.get());
+    director()->setSkipUnchangedFrames(true);
+    view->scrollToHeight(2000.f);
+    frames(5);
+    auto drawnOver = [](int n) {
+        const uint64_t before = director()->getDrawnFrames();
+        frames(n);
+        return director()->getDrawnFrames() - before;
+    };
+    EXPECT_EQ(drawnOver(60), 0u) << "at rest";
+    director()->getEventDispatcher().dispatchMouseScroll({kCentre, {0.f, -1.f}});
+    EXPECT_EQ(drawnOver(10), 10u) << "gliding";
+    frames(240);
+    EXPECT_EQ(drawnOver(60), 0u) << "at rest again";
+    director()->setRenderer(nullptr);
+}
+
 // The clip follows the view's whole transform: under a parent scaled by 0.5 the window drawn
 // is half as large, not a quarter or the full size.
 TEST(SPScrollViewClipTest, ClipsToTheWindowThroughEveryScale) {

@@ -145,6 +145,25 @@ TEST_F(SPWorldTimeTest, OfflineFailsEveryRequestAndKeepsRetrying) {
     EXPECT_TRUE(world()->isSyncScheduled());
 }
 
+// What the desktop host reads as the network: a request that got no answer at all means
+// offline until one gets an answer, readable or not.
+TEST_F(SPWorldTimeTest, TheLastRequestFailedUntilOneGetsAnAnswer) {
+    LoopbackServer unreadable(kNoDateReply);
+    LoopbackServer good(dateReply("Sun, 20 Dec 2026 22:48:17 GMT"));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/";
+    EXPECT_FALSE(world()->getLastRequestFailed()) << "nothing known yet";
+    const struct {
+        std::string url;
+        bool failed;
+    } steps[] = {{refused, true}, {unreadable.url(), false}, {refused, true}, {good.url(), false}};
+    for (const auto& step : steps) {
+        useServers(step.url, step.url);
+        world()->sync(0);
+        ASSERT_TRUE(waitForReport()) << step.url;
+        EXPECT_EQ(world()->getLastRequestFailed(), step.failed) << step.url;
+    }
+}
+
 class SPWorldTimeBackgroundTest : public WorldTimeFixture {
   protected:
     void SetUp() override {
