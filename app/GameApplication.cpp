@@ -19,6 +19,7 @@
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
 #include "game/hub/GameScene.h"
+#include "game/hub/ScreenImages.h"
 #include "game/progress/Gift.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"
@@ -26,6 +27,7 @@
 #include "platform/AdManager.h"
 #include "platform/PlatformManager.h"
 #include "platform/Plugins.h"
+#include "sp/SPFileModel.h"
 #include "sp/SPTimers.h"
 #include "sp/SPWorldTime.h"
 
@@ -72,6 +74,12 @@ bool GameApplication::applicationDidFinishLaunching() {
     auto space = SpaceDirector::getInstance();
     FileUtils::getInstance().setSearchPaths(space->getResourceSearchPaths());
     director->setContentScaleFactor(space->getContentScaleFactor());
+    // The hub's pictures decode on the texture cache's workers while the splash shows, so
+    // the frame that builds the hub finds them ready.
+    TextureCache::getInstance().prefetch(ScreenImages::start());
+    TextureCache::getInstance().prefetch(ScreenImages::hub());
+    // The sounds decode on a worker meanwhile too; they are ready when the hub comes.
+    SoundDirector::preload_sounds();
 
     if (Game::getSession() != 0) platform::PlatformManager::morrowbyPromotionLoad();
     platform::AdManager::getInstance()->show_BannerAd();
@@ -93,9 +101,6 @@ void GameApplication::didFinishLaunchingSplashScreen() {
 
     SPTimers::getInstance()->set_timer_sync_world(Gift::kTimerKey);
     SPWorldTime::getInstance()->init();
-
-    // The sounds decode on a worker while the rest is prepared; they are ready below.
-    SoundDirector::preload_sounds();
 
     // The body files are in the largest class's pixels; the director knows the factor.
     const float physicsScale = SpaceDirector::getInstance()->getPhysicsParserPtmFactor();
@@ -126,6 +131,7 @@ void GameApplication::applicationDidEnterBackground() {
     SPWorldTime::getInstance()->application_become_not_active();
     // Nothing may be lost if the system ends the app while it is away.
     UserDefault::getInstance()->flush();
+    SPFileModel::waitForWrites();
 }
 
 void GameApplication::applicationDidLoseFocus() {

@@ -4,6 +4,9 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -14,12 +17,14 @@
 #include <fstream>
 #include <random>
 
+#include "app/ContentLocator.h"
 #include "app/GameApplication.h"
 #include "app/RunnerFile.h"
 #include "app/SoundDirector.h"
 #include "app/SpaceDirector.h"
 #include "app/StateDump.h"
 #include "app/autoplay/Autoplayer.h"
+#include "app/autoplay/ScreenReader.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -38,6 +43,7 @@
 #include "platform/NativeHelper.h"
 #include "platform/PlatformManager.h"
 #include "platform/desktop/DesktopHost.h"
+#include "sp/SPFileModel.h"
 #include "sp/SPTimers.h"
 #include "sp/SPUserDefault.h"
 #include "sp/SPWorldTime.h"
@@ -51,9 +57,8 @@ constexpr const char* kWindowHeightKey = "window_height";
 constexpr const char* kWindowXKey = "window_x";
 constexpr const char* kWindowYKey = "window_y";
 constexpr const char* kWindowFullscreenKey = "window_fullscreen";
-// Every pack the build makes carries its manifest; its absence means there is no pack.
-constexpr const char* kPackMarker = "manifest.txt";
 constexpr const char* kLockFile = "poseling-dash.lock";
+constexpr int kMmapThresholdBytes = 256 * 1024;
 }  // namespace
 
 GameRunner::GameRunner(RunnerOptions options) : options_(std::move(options)) {}
@@ -69,6 +74,7 @@ GameRunner::~GameRunner() {
     // Work still in flight calls back into the game: let it land while everything exists.
     TextureCache::getInstance().waitForAsyncDecodes();
     RenderTexture::waitForPendingSaves();
+    SPFileModel::waitForWrites();
     MainThreadQueue::shared().drain();
     // Scenes first, while the services they call still exist; the stores last, flushed.
     Director::destroyInstance();
@@ -89,6 +95,8 @@ GameRunner::~GameRunner() {
     UserDefault::destroyInstance();
     host_.reset();
     Clock::shared().setSource({});
+    SPFileModel::waitForWrites();
+    SPFileModel::setWritesOnWorker(false);
     folderLock_.reset();  // last: every store of the folder is written and closed
     if (!replayCopy_.empty()) {
         std::error_code ec;
@@ -97,6 +105,12 @@ GameRunner::~GameRunner() {
 }
 
 bool GameRunner::boot(std::string& error) {
+#if defined(__GLIBC__)
+    // Decoded pictures are megabytes each and come and go with the screens. glibc raises its
+    // mmap threshold after the first such block is freed and then keeps later ones in the
+    // heap, where freed memory seldom goes back to the system: resident memory would only grow.
+    mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+#endif
     if (!options_.replayDir.empty() && !prepareReplay(error)) return false;
     for (const std::string* output : {&options_.dumpStateFile, &options_.screenshotFile}) {
         if (output->empty() || *output == RunnerOptions::kStandardOutput) continue;
@@ -113,12 +127,16 @@ bool GameRunner::boot(std::string& error) {
     // Nobody listens to a headless run; an explicit driver in the environment still wins.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     FileUtils& files = FileUtils::getInstance();
-    files.setContentRoot(options_.contentDir.empty() ? std::string(POSELING_DEFAULT_CONTENT_DIR)
-                                                     : options_.contentDir);
-    if (!files.isFileExist(files.getContentRoot() + kPackMarker)) {
-        error = "no content pack in " + files.getContentRoot() + " (build it with: cmake --build build)";
+    // A folder the player names is the only one tried: falling back would hide the mistake.
+    const ContentLocator content = options_.contentDir.empty() ? ContentLocator::forThisProgram()
+                                                               : ContentLocator({options_.contentDir});
+    const std::string contentRoot = content.find();
+    if (contentRoot.empty()) {
+        contentMissing_ = true;
+        error = content.notFoundMessage();
         return false;
     }
+    files.setContentRoot(contentRoot);
     if (!checkDataFolder(error)) return false;
     files.setWritablePath(options_.dataDir.empty() ? FileUtils::defaultWritablePath() : options_.dataDir);
     struct stat writable {};
@@ -129,9 +147,22 @@ bool GameRunner::boot(std::string& error) {
     }
     if (!lockWritableFolder(error)) return false;
     if (!options_.recordDir.empty() && !startRecording(error)) return false;
-    if (options_.stats) stats_ = std::make_unique<FrameStats>();
+    if (options_.stats) {
+        FrameStats::Probes probes;
+        probes.screen = [] { return std::string(autoplay::screenName(autoplay::ScreenReader().current())); };
+        probes.textureBytes = [] { return TextureCache::getInstance().getBytes(); };
+        probes.audioDecodedBytes = [] {
+            const AudioEngine* audio = AudioEngine::getInstanceIfAlive();
+            return audio ? audio->getDecodedBytes() : size_t{0};
+        };
+        stats_ = std::make_unique<FrameStats>(std::move(probes));
+        stats_->listenOnThisThread();
+    }
+    // The shop file's fsync must not cost a frame; the runner waits for it at fixed points.
+    SPFileModel::setWritesOnWorker(true);
     // Holding the folder makes every temporary file in it a leftover of an interrupted write.
     FileUtils::removeAtomicWriteLeftoversIn(files.getWritablePath());
+    FileUtils::removeAtomicWriteLeftoversIn(files.getWritablePath() + platform::DesktopHost::kSharesFolder);
 
     if (options_.seed) Random::shared().seed(*options_.seed);
     if (options_.clock) {
@@ -146,8 +177,13 @@ bool GameRunner::boot(std::string& error) {
         }
     }
 
-    auto desktopHost = std::make_unique<platform::DesktopHost>(
-        platform::DesktopHostOptions{.network = options_.network, .adsFill = options_.adsFill});
+    // As far as the game can tell, the network is there until the world clock's request fails
+    // to get through, and again once one gets an answer.
+    auto desktopHost = std::make_unique<platform::DesktopHost>(platform::DesktopHostOptions{
+        .network = options_.network, .adsFill = options_.adsFill, .networkProbe = [] {
+            auto world = SPWorldTime::getInstanceIfAlive();
+            return !world || !world->getLastRequestFailed();
+        }});
     desktopHost_ = desktopHost.get();
     platform::NativeHelper::setHost(std::move(desktopHost));
 
@@ -162,7 +198,6 @@ bool GameRunner::boot(std::string& error) {
         hostOptions.width = options_.width;
         hostOptions.height = options_.height;
     }
-    if (!options_.headless) hostOptions.portraitAspect = rememberedPortraitAspect();
     host_ = std::make_unique<AppHost>(hostOptions);
     if (!host_->init()) {
         error = options_.headless ? "the headless renderer could not start" : "no window could be opened";
@@ -192,13 +227,18 @@ bool GameRunner::boot(std::string& error) {
     });
     host_->setFocusLostCallback([this] { app_->applicationDidLoseFocus(); });
     host_->setFrameHook([this](uint64_t frames) {
-        if (stats_) stats_->sample(*Director::getInstance());
+        if (stats_) stats_->sample(*Director::getInstance(), frames);
         if (clock_) clock_->advance(Director::kFrameTime);
+        if (host_->isHeadless()) desktopHost_->waitForShares();
         desktopHost_->update();
         if (host_->isHeadless()) {
-            // Headless frames outrun the clock: a picture saved in one frame is delivered in
-            // the next, so a seeded run repeats exactly. step() runs the script.
+            // Headless frames outrun the clock: a picture saved or an image decoded in one
+            // frame is delivered in the next, as the frames a player waits would allow, so a
+            // seeded run repeats exactly. step() runs the script.
+            TextureCache::getInstance().waitForAsyncDecodes();
+            AudioEngine::getInstance().finishPreloading();
             RenderTexture::waitForPendingSaves();
+            SPFileModel::waitForWrites();
             return;
         }
         runCommandsDue(static_cast<long>(frames));
@@ -223,16 +263,19 @@ bool GameRunner::lockWritableFolder(std::string& error) {
     // Two copies on one folder would each write their own picture of it over the other's.
     const std::string folder = FileUtils::getInstance().getWritablePath();
     FileLock::Result result = FileLock::Result::Failed;
-    folderLock_ = FileLock::tryAcquire(folder + kLockFile, result);
+    std::string why;
+    folderLock_ = FileLock::tryAcquire(folder + kLockFile, result, &why);
+    if (result == FileLock::Result::Acquired) return true;
     if (result == FileLock::Result::HeldElsewhere) {
         anotherCopyRunning_ = true;
         error = kAlreadyRunning;
-        if (!options_.headless)
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Poseling Dash", kAlreadyRunning, nullptr);
-        return false;
+    } else {
+        // Without the lock a second copy could start on the folder too; better not to run.
+        error = "cannot lock the data folder " + folder + ": " + why;
     }
-    // Without a lock (a folder that takes no lock file) the game still runs; it was logged.
-    return true;
+    if (!options_.headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Poseling Dash", error.c_str(), nullptr);
+    return false;
 }
 
 bool GameRunner::checkDataFolder(std::string& error) {
@@ -528,6 +571,10 @@ bool GameRunner::finish() {
         engine::log("runner: the last save failed; the latest changes may not be on disk");
         ok = false;
     }
+    if (ShopManager* shop = ShopManager::getInstanceIfAlive(); shop && !shop->isSaved()) {
+        engine::log("runner: the last save of the shop file failed; the purchases wait in the settings");
+        ok = false;
+    }
     return ok;
 }
 
@@ -569,32 +616,42 @@ bool GameRunner::writeScreenshot(const std::string& path) {
     return false;
 }
 
-float GameRunner::rememberedPortraitAspect() {
-    UserDefault* store = UserDefault::getInstance();
-    int width = store->getIntegerForKey(kWindowWidthKey), height = store->getIntegerForKey(kWindowHeightKey);
+float GameRunner::portraitAspectOf(const WindowPlacement& placement) {
     // A landscape window from last time keeps the game portrait all the same.
-    if (width > 0 && height > 0 && width <= height)
-        return static_cast<float>(width) / static_cast<float>(height);
+    if (placement.width > 0 && placement.height > 0 && placement.width <= placement.height)
+        return static_cast<float>(placement.width) / static_cast<float>(placement.height);
     return 9.f / 16.f;
 }
 
-void GameRunner::restoreWindowPlacement() {
+std::optional<WindowPlacement> GameRunner::rememberedPlacement() const {
     UserDefault* store = UserDefault::getInstance();
-    if (!store->hasKey(kWindowWidthKey)) return;
+    if (!store->hasKey(kWindowWidthKey)) return std::nullopt;
+    WindowPlacement stored;
+    stored.width = store->getIntegerForKey(kWindowWidthKey);
+    stored.height = store->getIntegerForKey(kWindowHeightKey);
+    stored.x = store->getIntegerForKey(kWindowXKey);
+    stored.y = store->getIntegerForKey(kWindowYKey);
+    stored.known = true;
+    return host_->fitToDisplay(stored);
+}
+
+void GameRunner::restoreWindowPlacement() {
+    const std::optional<WindowPlacement> placement = rememberedPlacement();
+    if (!placement) return;
+    host_->setPortraitAspect(portraitAspectOf(*placement));
     // --size picks the window's size for this launch; the place still comes back.
-    if (!options_.sizeGiven)
-        host_->setWindowSize(store->getIntegerForKey(kWindowWidthKey),
-                             store->getIntegerForKey(kWindowHeightKey));
-    host_->setWindowPosition(store->getIntegerForKey(kWindowXKey), store->getIntegerForKey(kWindowYKey));
-    if (store->getBoolForKey(kWindowFullscreenKey)) host_->setFullscreen(true);
+    if (!options_.sizeGiven) host_->setWindowSize(placement->width, placement->height);
+    host_->setWindowPosition(placement->x, placement->y);
+    if (UserDefault::getInstance()->getBoolForKey(kWindowFullscreenKey)) host_->setFullscreen(true);
 }
 
 void GameRunner::saveWindowPlacement() {
     UserDefault* store = UserDefault::getInstance();
     store->setBoolForKey(kWindowFullscreenKey, host_->isFullscreen());
     // Kept apart from the fullscreen flag, so leaving fullscreen after the next launch goes
-    // back to this session's windowed placement.
-    const WindowPlacement& placement = host_->getWindowedPlacement();
+    // back to this session's windowed placement; fitted, so no launch stores what the next
+    // could not open.
+    const WindowPlacement placement = host_->fitToDisplay(host_->getWindowedPlacement());
     if (placement.known) {
         store->setIntegerForKey(kWindowWidthKey, placement.width);
         store->setIntegerForKey(kWindowHeightKey, placement.height);

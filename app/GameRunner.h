@@ -58,6 +58,8 @@ class GameRunner {
     // boot() failed on what it was given (a flag's file or folder, a recorded session, a script)
     // rather than on the machine; the executable exits 2 then, as for a bad flag.
     bool badInput() const { return badInput_; }
+    // boot() failed because no content pack was found (`error` names the folders tried).
+    bool contentMissing() const { return contentMissing_; }
 
     // The bot, when --autoplay asked for it.
     const autoplay::Autoplayer* autoplayer() const { return autoplayer_.get(); }
@@ -82,7 +84,9 @@ class GameRunner {
     void configureWorldTime();
     void runCommandsDue(long frame);
     void runCommand(const ScriptCommand& command);
-    static float rememberedPortraitAspect();
+    // The window's shape last time, fitted to the display; none before the first launch.
+    std::optional<engine::WindowPlacement> rememberedPlacement() const;
+    static float portraitAspectOf(const engine::WindowPlacement& placement);
     void runAdCommand(ScriptCommand::AdAction action);
     void restoreWindowPlacement();
     void saveWindowPlacement();
@@ -100,6 +104,7 @@ class GameRunner {
     int exitCode_ = 0;
     bool anotherCopyRunning_ = false;
     bool badInput_ = false;
+    bool contentMissing_ = false;
     std::optional<SessionRecorder> recorder_;
     bool inCommand_ = false;  // script input is recorded as written, not as dispatched
     std::string replayCopy_;  // the fresh copy a replay runs on; removed at the end

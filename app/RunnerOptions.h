@@ -14,7 +14,7 @@ struct RunnerOptions {
     int height = 1920;
     bool sizeGiven = false;
     std::string dataDir;     // empty: the per-user data folder
-    std::string contentDir;  // empty: the pack the build made
+    std::string contentDir;  // empty: the pack next to the executable (ContentLocator)
     std::optional<unsigned long long> seed;
     std::optional<double> clock;  // device clock start, seconds; none: the real clock
     std::optional<long> frames;   // none: headless runs 600, a window runs until closed
@@ -35,7 +35,9 @@ struct RunnerOptions {
     // Empty: "clock" headless, the built-in endpoints in a window.
     std::string worldTime;
     std::string worldTimeSource() const { return !worldTime.empty() ? worldTime : headless ? "clock" : ""; }
-    bool network = true;  // --network on|off: what the desktop host's network check answers
+    // --network on|off forces what the desktop host's network check answers; without it the
+    // check follows the world clock's requests.
+    std::optional<bool> network;
     bool adsFill = true;  // --ads fill|none: whether rewarded videos ever become available
 
     static constexpr long kHeadlessDefaultFrames = 600;

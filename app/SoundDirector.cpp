@@ -72,6 +72,10 @@ std::string SoundDirector::gSoundName(int sound) {
     }
 }
 
+bool SoundDirector::isMusic(int sound) {
+    return sound == SND_BG_GAME || sound == SND_BG_MENU || sound == SND_BG_MENU_COINSTUBE;
+}
+
 std::string SoundDirector::fullSoundPath(const std::string& name) {
     return "MP3/" + name + ".mp3";
 }
@@ -86,12 +90,14 @@ void SoundDirector::preload() {
         setSound(true);
         store().setBoolForKey(kFirstLaunchKey, true);
     }
-    std::vector<std::string> files;
+    // The loops are streamed as music: decoded whole as effects too they would be held twice.
+    std::vector<std::string> effects, music;
     for (int sound = 0; sound < kSoundValueLimit; ++sound) {
         std::string name = gSoundName(sound);
-        if (!name.empty()) files.push_back(fullSoundPath(name));
+        if (!name.empty()) (isMusic(sound) ? music : effects).push_back(fullSoundPath(name));
     }
-    audio().preloadEffects(files);
+    audio().preloadEffects(effects);
+    audio().preloadBackgroundMusic(music);
     refresh_sound_effects();
     refresh_music();
 }

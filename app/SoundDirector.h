@@ -32,6 +32,8 @@ class SoundDirector {
 
     // The base name of the sound's file, or "" for a value that names no sound.
     static std::string gSoundName(int sound);
+    // The background loops, played as music (streamed) rather than as effects.
+    static bool isMusic(int sound);
     // "MP3/" + name + ".mp3".
     static std::string fullSoundPath(const std::string& name);
 

@@ -1,6 +1,7 @@
 // One frame of the shop's grid scrolling under a moving finger, in a 1080 x 1920 view: the
-// touch move (drag point, rubber band at the ends), the scroll view's frame step and, every
-// third frame, the visibility pass over the twenty cells. No drawing. Goal: at most 50 us.
+// touch move (drag point, rubber band at the ends), the scroll view's frame step with the
+// showing of the cells the move brought in and, every third frame, the visibility pass over
+// the twenty cells. No drawing. Goal: at most 50 us.
 //
 // The finger sweeps 40 points a frame up and down over 0.8 of the grid's height, starting at
 // the top end, so rows keep entering and leaving the window and the top's rubber band is hit.

@@ -213,6 +213,11 @@ int MemoryFileSystem::fstat(int fd, struct stat& status) {
     return 0;
 }
 
+int MemoryFileSystem::lstat(const std::string& path, struct stat& status) {
+    if (!mine(path)) return FileSystemCalls::lstat(path, status);
+    return stat(path, status);
+}
+
 int MemoryFileSystem::stat(const std::string& path, struct stat& status) {
     if (!mine(path)) return FileSystemCalls::stat(path, status);
     std::lock_guard lock(mutex_);

@@ -41,6 +41,8 @@ class MemoryFileSystem : public engine::FileSystemCalls {
     ssize_t read(int fd, void* buffer, size_t size) override;
     int fstat(int fd, struct stat& status) override;
     int stat(const std::string& path, struct stat& status) override;
+    // Memory holds no links: the same as stat.
+    int lstat(const std::string& path, struct stat& status) override;
     int link(const std::string& from, const std::string& to) override;
     int listFolder(const std::string& folder, std::vector<std::string>& names) override;
 

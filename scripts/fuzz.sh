@@ -14,7 +14,7 @@ build_dir="${BUILD_DIR:-build-fuzz}"
 cores=$(nproc)
 jobs="${JOBS:-$((cores > 3 ? cores - 2 : 1))}"
 
-./scripts/setup.sh
+./scripts/setup.sh --dev
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPOSELING_FUZZ=ON \
   -DPOSELING_BUILD_TESTS=OFF -DPOSELING_BUILD_BENCH=OFF -DPOSELING_BUILD_CONTENT=OFF >/dev/null

@@ -3,9 +3,13 @@
 # the AddressSanitizer + LeakSanitizer build, round every screen, on a fresh data folder.
 # Fails on a sanitizer report, a leak, an error line in the log, a screen never visited, or
 # resident memory that keeps growing (the last quarter's peak more than 10 % above the first
-# quarter's, counted from the moment every screen has been seen, smoothed over 2 s). Prints the
-# figures either way.
-# Usage: scripts/soak.sh [MINUTES]   (env: BUILD_DIR, default build-san; SOAK_SEED, default 1)
+# quarter's, counted from the moment every screen has been seen, smoothed over 2 s). On a plain
+# build (no sanitizers: BUILD_DIR=build) it also fails on a logic step after the first hub frame
+# over the frame budget (16.7 ms; the main thread's processor time, or its wall time with
+# SOAK_BUDGET_CLOCK=wall) and on memory growing faster than 2 MiB per hour of game time (judged
+# when at least 20 minutes are left after every screen was seen). Prints the figures either way.
+# Usage: scripts/soak.sh [MINUTES]   (env: BUILD_DIR, default build-san; SOAK_SEED, default 1;
+#        SOAK_FRAME_BUDGET_MS, default 16.7; SOAK_GROWTH_MIB_PER_HOUR, default 2)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 minutes="${1:-60}"
@@ -13,13 +17,19 @@ case "$minutes" in '' | *[!0-9]*) echo "soak: MINUTES must be a whole number" >&
 build="${BUILD_DIR:-build-san}"
 bin="$build/poseling-dash"
 if [ ! -x "$bin" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOSELING_SANITIZE=ON >/dev/null &&
+  case "$build" in *san*) sanitize=ON ;; *) sanitize=OFF ;; esac
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOSELING_SANITIZE=$sanitize >/dev/null &&
     cmake --build "$build" -j "${JOBS:-6}" --target poseling-dash >/dev/null || { echo "soak: build failed" >&2; exit 1; }
 fi
 frames=$((minutes * 3600 + 120))  # the 2 s splash comes first
 work="$(mktemp -d)"
 trap '[ -n "${SOAK_KEEP:-}" ] && cp "$samples" "$SOAK_KEEP"; rm -rf "$work"' EXIT
 log="$work/log.txt"
+dump="$work/dump.json"
+sanitized=0
+grep -q '^POSELING_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null && sanitized=1
+budget_ms="${SOAK_FRAME_BUDGET_MS:-16.7}"
+growth_goal="${SOAK_GROWTH_MIB_PER_HOUR:-2}"
 samples="$work/rss.txt"
 mkdir "$work/data"
 
@@ -29,7 +39,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 start=$(date +%s)
 "$bin" --headless --size 1080x1920 --seed "${SOAK_SEED:-1}" --clock 1767225600 --data-dir "$work/data" \
-  --frames "$frames" --autoplay-lateness 3 --autoplay-run-limit 1800 --stats >"$log" 2>&1 &
+  --frames "$frames" --autoplay-lateness 3 --autoplay-run-limit 1800 --stats --dump-state "$dump" >"$log" 2>&1 &
 pid=$!
 # Memory is judged from the moment the bot has seen every screen: the first visit of a screen
 # fills caches once (the coins tube's pictures alone take tens of MiB under ASan, and its first
@@ -72,6 +82,33 @@ if [ "$count" -lt 20 ]; then
   echo "soak: note: too short to judge memory growth ($count samples)"
 elif awk -v f="$first" -v l="$last" 'BEGIN { exit !(l > f * 1.10) }'; then
   fail "resident memory grew by $growth %"
+fi
+
+if [ "$sanitized" -eq 0 ] && [ "$count" -ge 20 ]; then
+  warm_frame=$(sed -n 's/^autoplay: every screen seen by frame \([0-9]*\)$/\1/p' "$log")
+  span_min=$(awk -v f="$frames" -v w="${warm_frame:-$frames}" 'BEGIN { printf "%.1f", (f - w) / 3600 }')
+  # The quarters' peaks stand three quarters of the span apart.
+  rate=$(awk -v f="$first" -v l="$last" -v m="$span_min" 'BEGIN { if (m > 0) printf "%.2f", (l - f) / 1024 / (0.75 * m / 60); else print "n/a" }')
+  echo "soak: memory growth ${rate} MiB per hour of game time over ${span_min} min after every screen was seen (goal ${growth_goal})"
+  if awk -v m="$span_min" 'BEGIN { exit !(m >= 20) }'; then
+    awk -v r="$rate" -v g="$growth_goal" 'BEGIN { exit !(r + 0 > g + 0) }' && fail "resident memory grew by $rate MiB per hour"
+  else
+    echo "soak: note: under 20 min after every screen was seen, growth per hour not judged"
+  fi
+fi
+if [ "$sanitized" -eq 0 ]; then
+  wall_us=$(sed -n 's/.*"worst_after_start":\([0-9.]*\).*/\1/p' "$dump")
+  cpu_us=$(sed -n 's/.*"worst_after_start_cpu":\([0-9.]*\).*/\1/p' "$dump")
+  if [ -z "$wall_us" ] || [ -z "$cpu_us" ]; then
+    fail "no worst_after_start in the state dump"
+  else
+    echo "soak: worst logic step after the first hub frame $(awk -v u="$wall_us" 'BEGIN { printf "%.2f", u / 1000 }') ms, in processor time $(awk -v u="$cpu_us" 'BEGIN { printf "%.2f", u / 1000 }') ms (budget $budget_ms ms)"
+    # A shared machine stretches frames by what other programs take: the main thread's own
+    # processor time is judged unless SOAK_BUDGET_CLOCK=wall.
+    judged="$cpu_us"
+    [ "${SOAK_BUDGET_CLOCK:-cpu}" = wall ] && judged="$wall_us"
+    awk -v u="$judged" -v b="$budget_ms" 'BEGIN { exit !(u / 1000 > b) }' && fail "a frame took over the $budget_ms ms budget"
+  fi
 fi
 
 screens=$(sed -n 's/^autoplay: screens visited \[\(.*\)\]$/\1/p' "$log")

@@ -9,4 +9,6 @@ build_dir="${BUILD_DIR:-build}"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOSELING_SANITIZE="$sanitize"
 cmake --build "$build_dir" -j "$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The set-up generated the comma-decimal locale: its test must run, not skip.
+export POSELING_REQUIRE_LOCALES=1
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

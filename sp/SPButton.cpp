@@ -177,7 +177,7 @@ bool SPButton::isTouchingButton(const engine::Vec2& worldPoint) const {
     float w = box.size.width * touchAreaScaleX_;
     float h = box.size.height * touchAreaScaleY_;
     engine::Rect area(box.getMidX() - w * 0.5f, box.getMidY() - h * 0.5f, w, h);
-    return area.containsPoint(p);
+    return area.containsPoint(p) && (!touchAreaLimit_ || touchAreaLimit_->containsPoint(p));
 }
 
 void SPButton::didSelectEffect() {

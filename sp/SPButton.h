@@ -9,6 +9,7 @@
 // toolkit needs nothing from the shell. Callers may replace the sound's path.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -84,6 +85,10 @@ class SPButton : public engine::Sprite {
     void setTouchAreaScaleY(float scaleY) { touchAreaScaleY_ = scaleY; }
     float getTouchAreaScaleX() const { return touchAreaScaleX_; }
     float getTouchAreaScaleY() const { return touchAreaScaleY_; }
+    // Cuts the touch area to a rectangle in the parent's space (edges included), so a wide
+    // area does not reach over the controls next to it; none: no cut.
+    void setTouchAreaLimit(std::optional<engine::Rect> limit) { touchAreaLimit_ = limit; }
+    const std::optional<engine::Rect>& getTouchAreaLimit() const { return touchAreaLimit_; }
 
     // The content sprite's scale at rest; setting applies it to the content sprite.
     void setContentScale(float scale);
@@ -129,6 +134,7 @@ class SPButton : public engine::Sprite {
     engine::Size size_;
     float touchAreaScaleX_ = 1.f;
     float touchAreaScaleY_ = 1.f;
+    std::optional<engine::Rect> touchAreaLimit_;
     float contentScale_ = 1.f;
     float contentScaleX_ = 1.f;
     float contentScaleY_ = 1.f;

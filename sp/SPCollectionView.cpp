@@ -97,9 +97,13 @@ void SPCollectionView::reloadData() {
         onReloaded_ = nullptr;
     }
 
+    shownAt_.reset();
     if (cellsAutoVisibility_) {
         unschedule(kVisibilityKey);
         schedule([this](float dt) { visibilityUpdate(dt); }, kVisibilityInterval, kVisibilityKey);
+        // A check that shows or hides no cell changes nothing drawn; a flip asks for a redraw.
+        engine::Director::getInstance()->getScheduler().setQuiet(kVisibilityKey,
+                                                                 static_cast<engine::Node*>(this));
     } else {
         for (auto& c : cells_) {
             c->setVisible(true);
@@ -291,6 +295,7 @@ void SPCollectionView::visibilityUpdate(float) {
     auto cells = cells_;
     for (auto& cell : cells) {
         bool inside = centredWorldRect(cell).intersectsRect(window);
+        if (inside != cell->isVisible()) engine::Director::getInstance()->setNeedsRedraw();
         if (inside && !cell->isVisible()) {
             cell->setVisible(true);
             if (delegate_) delegate_->didBecomeVisible(this, cell->getSectionIndex(), cell->getItemIndex());
@@ -304,6 +309,26 @@ void SPCollectionView::visibilityUpdate(float) {
 void SPCollectionView::update(float dt) {
     SPScrollView::update(dt);
     if (getIsTouching()) swipeTime_ += dt;
+    showCellsEnteringWindow();
+}
+
+void SPCollectionView::showCellsEnteringWindow() {
+    if (!cellsAutoVisibility_ || cells_.empty()) return;
+    // Only a move of the content brings a cell in; a still frame costs nothing.
+    const engine::Vec2 at = getContainer()->convertToWorldSpace(engine::Vec2());
+    if (shownAt_ && *shownAt_ == at) return;
+    shownAt_ = at;
+    const engine::Rect window = worldHitRect();
+    engine::RefPtr<SPCollectionView> keepAlive(this);
+    auto cells = cells_;
+    bool shown = false;
+    for (auto& cell : cells) {
+        if (cell->isVisible() || !centredWorldRect(cell).intersectsRect(window)) continue;
+        cell->setVisible(true);
+        shown = true;
+        if (delegate_) delegate_->didBecomeVisible(this, cell->getSectionIndex(), cell->getItemIndex());
+    }
+    if (shown) engine::Director::getInstance()->setNeedsRedraw();
 }
 
 void SPCollectionView::releaseTouchedCell() {

@@ -1,14 +1,16 @@
 #pragma once
 // A grid of cells in sections inside a scroll view. A delegate supplies the counts, the one
 // cell size, the gaps and the cells; the view lays them out from the container's top (or
-// left), hides the cells outside the window (checked every 0.05 s), reports taps on cells and
-// can bring a cell into view. Cells are children of the container; a reload throws them all
-// away and asks the delegate for new ones. Main thread only.
+// left), shows a cell on the frame the content brings it into the window, hides the cells
+// outside it (checked every 0.05 s), reports taps on cells and can bring a cell into view.
+// Cells are children of the container; a reload throws them all away and asks the delegate
+// for new ones. Main thread only.
 //
 // Paging, perspective scaling and the keeping reload are carried as settings that nothing in
 // this game switches on; with them off the view behaves as described above.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -91,6 +93,9 @@ class SPCollectionView : public SPScrollView {
                                     std::vector<SPCollectionViewCell*>& recorded);
     float gapBefore(int section, engine::Sprite* header, int items, bool vertical);
     void releaseTouchedCell();
+    // Shows at once the hidden cells the content's move brought into the window; hiding the
+    // ones that left waits for the visibility pass.
+    void showCellsEnteringWindow();
 
     SPCollectionViewDelegate* delegate_ = nullptr;
     std::vector<engine::RefPtr<SPCollectionViewCell>> cells_;
@@ -107,4 +112,6 @@ class SPCollectionView : public SPScrollView {
     bool inteligentSpriteOnlyInCells_ = true;
     bool reuseCells_ = false;
     CellsCallback onReloaded_;
+    // The container's world origin at the last showCellsEnteringWindow().
+    std::optional<engine::Vec2> shownAt_;
 };

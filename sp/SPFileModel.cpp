@@ -1,5 +1,7 @@
 #include "sp/SPFileModel.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -19,11 +21,19 @@
 #include <rapidjson/writer.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/WorkerThread.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "engine/storage/FileSystemCalls.h"
 #include "engine/storage/FileUtils.h"
 #include "sp/SPEncryption.h"
 
 namespace {
+
+bool somethingAt(const std::string& path) {
+    struct stat st {};
+    return engine::FileSystemCalls::current().lstat(path, st) == 0;
+}
 
 // Compact JSON of `value`, or false when the writer refuses it (a NaN or infinite number).
 // Enciphered text must stay below 0x80 in every byte or it could never be read back, so those
@@ -115,7 +125,24 @@ bool parseExactly(rapidjson::Document& document, const std::string& text) {
     return true;
 }
 
+bool gWritesOnWorker = false;
+
+engine::WorkerThread& writer() {
+    // Built first, so destroyed after the writer, which may still post to it.
+    engine::MainThreadQueue::shared();
+    static engine::WorkerThread thread;
+    return thread;
+}
+
 }  // namespace
+
+void SPFileModel::setWritesOnWorker(bool onWorker) {
+    gWritesOnWorker = onWorker;
+}
+
+void SPFileModel::waitForWrites() {
+    writer().waitIdle();
+}
 
 SPFileModel::SPFileModel(std::string fileName) : fileName_(std::move(fileName)) {
     document_.SetObject();
@@ -145,13 +172,15 @@ void SPFileModel::preload() {
         engine::log("Yo forgot to set file name");
         return;
     }
+    waitForWrites();
     const std::string path = getFilePath();
-    engine::FileUtils& files = engine::FileUtils::getInstance();
     // This model is the one writer of its file, so temporaries of a save cut short by a crash
     // can only be its own.
     engine::FileUtils::removeAtomicWriteLeftovers(path);
     damagedOnDisk_ = false;
-    if (!files.isFileExist(path)) {
+    // Whatever stands at the path (a folder, a FIFO, a dangling link) is not replaced unseen: it
+    // reads as damaged below and is kept aside at the first save.
+    if (!somethingAt(path)) {
         document_.SetObject();
         if (saveHolds_ > 0) {
             savePending_ = true;
@@ -164,7 +193,10 @@ void SPFileModel::preload() {
     }
 
     std::string text;
-    const bool read = engine::FileUtils::readFileContents(path, text);
+    std::string problem;
+    if (!engine::FileUtils::readFileContents(path, text, engine::FileUtils::kSaveFileLimit, &problem) &&
+        !problem.empty())
+        engine::log("SPFileModel: cannot read %s: %s", path.c_str(), problem.c_str());
     if (enciphered_) text = SPEncryption::decryptString(text);
 
     // A document that cannot be written back (an escape that names half a surrogate pair has no
@@ -172,11 +204,19 @@ void SPFileModel::preload() {
     std::string written;
     if (!parseExactly(document_, text) || !document_.IsObject() ||
         !serialise(document_, enciphered_, written)) {
-        engine::log("invalida data");
+        engine::log("invalida data: %s", path.c_str());
         document_.SetObject();
-        // Only a file that exists can be lost; a missing one was never written.
-        damagedOnDisk_ = read || files.isFileExist(path);
+        // Only what exists can be lost; a missing file was never written.
+        damagedOnDisk_ = somethingAt(path);
     }
+}
+
+bool SPFileModel::isSaved() const {
+    return lastSaveLanded_ && !savePending_ && writesInFlight_ == 0;
+}
+
+void SPFileModel::setOnSaved(std::function<void()> onSaved) {
+    onSaved_ = std::move(onSaved);
 }
 
 void SPFileModel::holdSaves() {
@@ -202,30 +242,59 @@ void SPFileModel::save() {
     if (!serialise(document_, enciphered_, text)) {
         engine::log("SPFileModel: %s not saved, the document holds a value JSON cannot write",
                     fileName_.c_str());
+        lastSaveLanded_ = false;
         return;
     }
     savePending_ = false;
     const std::string path = getFilePath();
+    std::string error;
     if (damagedOnDisk_) {
-        int error = 0;
-        const std::string aside = engine::FileUtils::setAsideDamaged(path, error);
-        if (aside.empty() && engine::FileUtils::getInstance().isFileExist(path)) {
-            engine::log("SPFileModel: %s not saved: the unreadable file could not be kept aside: %s",
-                        path.c_str(), std::strerror(error));
-            return;
+        int code = 0;
+        const std::string aside = engine::FileUtils::setAsideDamaged(path, code);
+        if (!aside.empty()) {
+            engine::log("SPFileModel: unreadable %s kept as %s", path.c_str(), aside.c_str());
+            damagedOnDisk_ = false;
+        } else if (!somethingAt(path)) {
+            damagedOnDisk_ = false;  // gone meanwhile: nothing left to lose
+        } else {
+            error = std::string("the unreadable file could not be kept aside: ") + std::strerror(code);
         }
-        if (!aside.empty()) engine::log("SPFileModel: unreadable %s kept as %s", path.c_str(), aside.c_str());
-        damagedOnDisk_ = false;
     }
     // The document in memory stays the truth; a failed write (a full disk, an I/O error) is
     // tried again shortly, so a purchase is not lost to a passing failure.
-    std::string error;
-    if (engine::FileUtils::writeFileAtomically(path, enciphered_ ? SPEncryption::encryptString(text) : text,
-                                               error)) {
-        if (retrying_) engine::log("SPFileModel: %s saved again", path.c_str());
-        retrying_ = false;
+    if (damagedOnDisk_) {
+        saved(false, path, error);
         return;
     }
+    std::string contents = enciphered_ ? SPEncryption::encryptString(text) : text;
+    if (gWritesOnWorker) {
+        std::weak_ptr<SPFileModel*> weak = alive_;
+        ++writesInFlight_;
+        writer().post([weak, path, contents = std::move(contents)] {
+            std::string writeError;
+            const bool ok = engine::FileUtils::writeFileAtomically(path, contents, writeError);
+            engine::MainThreadQueue::shared().post([weak, ok, path, writeError] {
+                if (auto model = weak.lock()) {
+                    --(*model)->writesInFlight_;
+                    (*model)->saved(ok, path, writeError);
+                }
+            });
+        });
+        return;
+    }
+    const bool ok = engine::FileUtils::writeFileAtomically(path, contents, error);
+    saved(ok, path, error);
+}
+
+void SPFileModel::saved(bool ok, const std::string& path, const std::string& error) {
+    if (ok) {
+        if (retrying_) engine::log("SPFileModel: %s saved again", path.c_str());
+        retrying_ = false;
+        lastSaveLanded_ = true;
+        if (onSaved_ && isSaved()) onSaved_();
+        return;
+    }
+    lastSaveLanded_ = false;
     if (!retrying_) engine::log("SPFileModel: %s not saved (%s); retrying", path.c_str(), error.c_str());
     retrying_ = true;
     if (engine::Director* director = engine::Director::getInstanceIfAlive())

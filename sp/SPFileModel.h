@@ -4,6 +4,8 @@
 // else, no header or checksum. Loaded once at construction; subclasses change the document
 // and call save() after every change.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -17,7 +19,8 @@ class SPFileModel : public engine::Ref {
     ~SPFileModel() override;
 
     // Loads the file into the document, creating it with {} when it is missing. Unusable
-    // content gives an empty object and the log line "invalida data".
+    // content (or no regular file, or one far larger than a save) gives an empty object and the
+    // log line "invalida data: <path>".
     virtual void preload();
     virtual std::string getFileName() const;
     // The writable folder followed directly by the file name.
@@ -29,10 +32,24 @@ class SPFileModel : public engine::Ref {
     // is skipped, so a passing read error never destroys the file.
     void save();
 
+    // Every change is on disk: the last save landed, none waits behind a hold or on the writer.
+    bool isSaved() const;
+    // Called on the main thread whenever a save lands and leaves every change on disk.
+    void setOnSaved(std::function<void()> onSaved);
+
     // While held, saves (and the creation of a missing file) only mark the model changed;
     // the last release writes once. Holds nest.
     void holdSaves();
     void releaseSaves();
+
+    // With writes on the worker, save() hands the text to one writer thread shared by every
+    // model and returns: the fsync costs no frame. The order of saves is kept, a failure is
+    // tried again as before, and a load waits for the writes first. The runner turns it on
+    // (and waits at fixed points); off, save() writes before it returns.
+    static void setWritesOnWorker(bool onWorker);
+    // Blocks until the writes handed over so far are on disk (their outcomes still wait for
+    // the main-thread queue).
+    static void waitForWrites();
 
     rapidjson::Document::AllocatorType& getAllocator() { return document_.GetAllocator(); }
 
@@ -52,4 +69,10 @@ class SPFileModel : public engine::Ref {
     bool savePending_ = false;
     static constexpr float kRetryDelay = 0.25f;  // seconds between tries of a failed save
     bool retrying_ = false;                      // a save failed; it is tried again until one lands
+    bool lastSaveLanded_ = true;
+    void saved(bool ok, const std::string& path, const std::string& error);
+    // Written-back outcomes check that the model still lives.
+    std::shared_ptr<SPFileModel*> alive_ = std::make_shared<SPFileModel*>(this);
+    int writesInFlight_ = 0;  // handed to the writer thread, outcome not back yet
+    std::function<void()> onSaved_;
 };

@@ -26,6 +26,10 @@ constexpr float kMaxInertiaX = 1.5f;
 // Inertia is damped this much per frame while the content is over an end.
 constexpr float kOverLimitDamping = 0.75f;
 constexpr float kOverLimitStepGain = 3.f;
+// Added to the last move's inertia at the start of a touch, fading with the touch time.
+constexpr float kMoveBias = 0.5f;
+// A spring back this close to its end (points) lands on it.
+constexpr float kSnapDistance = 0.05f;
 
 bool hasHiddenAncestor(const engine::Node* node) {
     for (const engine::Node* p = node->getParent(); p; p = p->getParent())
@@ -215,6 +219,9 @@ bool SPScrollView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     timePrevious_ = timeCurrent_;
     timeCurrent_ = 0.f;
     draggBeginContainerPoint_ = getContainer()->getPosition();
+    // A finger that lands stops a glide, and the lift judges this touch's own moves only.
+    inertionPoint_ = {};
+    previousPointDelta_ = 0.f;
     return true;
 }
 
@@ -238,7 +245,9 @@ void SPScrollView::onTouchMoved(engine::Touch* touch, engine::Event*) {
     setContainerPosition(d);
     timePrevious_ = timeCurrent_;
 
-    float bias = delta + 0.5f - timeCurrent_;
+    // The bias fades over the touch's first half second and never turns against the move:
+    // how long the finger rested gives no inertia of its own.
+    float bias = delta + std::max(0.f, kMoveBias - timeCurrent_);
     inertionPoint_ = {(previous.x - location.x) + bias, (previous.y - location.y) + bias};
     previousPointDelta_ = 0.f;
 }
@@ -309,77 +318,66 @@ void SPScrollView::update(float dt) {
         springBackOrGlide(dt);
     }
     scrollSpeed_ = prevContainerPoint_ - container->getPosition();
+    if (scrollSpeed_ != engine::Vec2()) engine::Director::getInstance()->setNeedsRedraw();
 }
 
 void SPScrollView::springBackOrGlide(float dt) {
-    const engine::Size& window = getContentSize();
     engine::Vec2 d = dragNode_->getPosition();
-    engine::Vec2 c = getContainer()->getPosition();
+    const engine::Vec2 c = getContainer()->getPosition();
     if (isDirectionVertical()) {
-        float step = std::abs(inertionPoint_.y) * kInertiaStep;
-        if (step <= kRestingStep) {
-            float delta = 0.f;
-            if (isDraggingTop()) {
-                delta = (getMaxTop() - c.y) * kSpringRate * dt;
-            } else if (isDraggingBottom()) {
-                delta = -(c.y - getMaxBottom()) * kSpringRate * dt;
-            }
-            d = {0.f, d.y + delta};
-            moveDragNode(d);
-            setContainerPosition(d);
-            return;
-        }
-        if (std::abs(inertionPoint_.y) > kRestingStep) {
-            float start = inertionPoint_.y;
-            if (isDraggingTop() || isDraggingBottom()) {
-                inertionPoint_.y *= kOverLimitDamping;
-                step *= kOverLimitStepGain;
-            }
-            if (start > 0.f) {
-                inertionPoint_.y -= step;
-                d.y -= step;
-            } else if (start < 0.f) {
-                inertionPoint_.y += step;
-                d.y += step;
-            }
-            moveDragNode(d);
-            setContainerPosition(d);
-        } else {
-            inertionPoint_ = {};
-        }
+        d.y = stepAxis({d.y, c.y, getMaxTop(), getMaxBottom()}, inertionPoint_.y, dt);
     } else if (isDirectionHorizontal()) {
-        float step = std::abs(inertionPoint_.x) * kInertiaStep;
-        if (step <= kRestingStep) {
-            float delta = 0.f;
-            if (isDraggingLeft()) {
-                delta = -c.x * kSpringRate * dt;
-            } else if (isDraggingRight()) {
-                delta = -(c.x + getContainer()->getContentSize().width - window.width) * kSpringRate * dt;
-            }
-            d = {d.x + delta, d.y};
-            moveDragNode(d);
-            setContainerPosition(d);
-            return;
-        }
-        if (std::abs(inertionPoint_.x) > kRestingStep) {
-            float start = inertionPoint_.x;
-            if (isDraggingLeft() || isDraggingRight()) {
-                inertionPoint_.x *= kOverLimitDamping;
-                step *= kOverLimitStepGain;
-            }
-            if (start > 0.f) {
-                inertionPoint_.x -= step;
-                d.x -= step;
-            } else if (start < 0.f) {
-                inertionPoint_.x += step;
-                d.x += step;
-            }
-            moveDragNode(d);
-            setContainerPosition(d);
-        } else {
-            inertionPoint_ = {};
-        }
+        d.x = stepAxis({d.x, c.x, getMaxRight(), getMaxLeft()}, inertionPoint_.x, dt);
+    } else {
+        return;
     }
+    moveDragNode(d);
+    setContainerPosition(d);
+}
+
+float SPScrollView::stepAxis(const Axis& axis, float& inertia, float dt) {
+    const bool beyondLow = axis.d < axis.low;
+    const bool beyondHigh = axis.d > axis.high;
+    // A content shorter than the window is beyond both ends at once and stays pinned.
+    const bool hasRoom = axis.low <= axis.high;
+    const float step = std::abs(inertia) * kInertiaStep;
+    if (step <= kRestingStep) {
+        if (!beyondLow && !beyondHigh) return axis.d;
+        const float end = beyondLow ? axis.low : axis.high;
+        // The approach is exponential and float steps end up too small to move it: close
+        // enough, it lands, so the next glide is not damped as one beyond the end.
+        if (hasRoom && std::abs(end - axis.c) <= kSnapDistance) {
+            inertia = 0.f;
+            return end;
+        }
+        return axis.d + (end - axis.c) * kSpringRate * dt;
+    }
+
+    const float sign = inertia > 0.f ? 1.f : -1.f;
+    if (beyondLow || beyondHigh) {
+        const float travel = step * kOverLimitStepGain;
+        inertia = inertia * kOverLimitDamping - sign * travel;
+        float d = axis.d - sign * travel;
+        // Back inside within the frame: the rest of the frame runs at the inside pace, so the
+        // content does not leap once it leaves the rubber band.
+        if (hasRoom && beyondLow && d > axis.low) {
+            d = axis.low + (d - axis.low) / kOverLimitStepGain;
+        } else if (hasRoom && beyondHigh && d < axis.high) {
+            d = axis.high - (axis.high - d) / kOverLimitStepGain;
+        }
+        return d;
+    }
+
+    inertia -= sign * step;
+    const float d = axis.d - sign * step;
+    if (d >= axis.low && d <= axis.high) return d;
+    // Into the rubber band within the frame: the part of the step beyond the end is taken at
+    // the band's pace, so the content keeps its speed across the end, and the damping of the
+    // band starts now; otherwise the next frame's tripled step would outrun this one.
+    const float end = d < axis.low ? axis.low : axis.high;
+    const float beyond = std::abs(d - end);
+    inertia *= kOverLimitDamping;
+    return end - sign * beyond / (kRubberBandCap * kRubberBandStiffness);
 }
 
 void SPScrollView::visit(engine::Renderer& renderer, const engine::DrawState& parentState,

@@ -8,7 +8,8 @@
 // own work, frame by frame, from three values: the container's position, the drag point D (a
 // hidden child that follows the finger unclamped, so over-scroll is judged on it) and the
 // inertia vector. The inertia steps are per frame (3.5 % of the remaining inertia); only the
-// spring back after an over-scroll uses dt. Main thread only.
+// spring back after an over-scroll uses dt. A glide keeps its pace across an end, a spring
+// back lands on the end, and a finger that lands stops a glide. Main thread only.
 //
 // NOTE: the owner calls scrollToTop() after setting the size and before the first frame, or
 // the rubber band starts from D = (0, 0) rather than from the top end.
@@ -53,6 +54,8 @@ class SPScrollView : public engine::Sprite {
     bool init() override;
     void onEnter() override;
     void update(float dt) override;
+    // The update asks for a redraw only when it moved the content.
+    bool reportsOwnChanges() const override { return true; }
     void visit(engine::Renderer& renderer, const engine::DrawState& parentState,
                bool parentCascadesColor) override;
 
@@ -149,8 +152,16 @@ class SPScrollView : public engine::Sprite {
     void moveDragNode(engine::Vec2 d);
 
   private:
+    // One axis of the motion: the drag point's and the container's coordinate and the two
+    // ends; beyond `low` or `high` is past an end, and a positive inertia moves towards `low`.
+    struct Axis {
+        float d, c, low, high;
+    };
+
     bool isOverAnyLimit() const;
     void springBackOrGlide(float dt);
+    // The frame's spring back or glide on one axis: the new drag point; updates the inertia.
+    static float stepAxis(const Axis& axis, float& inertia, float dt);
 
     bool clippingEnabled_ = true;
     engine::Rect clipRect_;

@@ -126,6 +126,7 @@ void SPWorldTime::forget(SPWorldTimeRequest* request) {
 }
 
 void SPWorldTime::didReceiveDataFrom(SPWorldTimeRequest* request, int64_t time) {
+    lastRequestFailed_ = false;
     time_ = time;
     didSyncAfterBackground_ = true;
     isSyncing_ = false;
@@ -135,12 +136,15 @@ void SPWorldTime::didReceiveDataFrom(SPWorldTimeRequest* request, int64_t time) 
 }
 
 void SPWorldTime::didNotReceiveDataFrom(SPWorldTimeRequest* request) {
+    lastRequestFailed_ = true;
     isSyncing_ = false;
     forget(request);
     sync(kRetrySeconds);
 }
 
 void SPWorldTime::didReceiveWrongDataFrom(SPWorldTimeRequest* request) {
+    // An answer without a readable date still came over the network.
+    lastRequestFailed_ = false;
     isSyncing_ = false;
     urlRetryCount_ += 1;
     forget(request);

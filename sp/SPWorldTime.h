@@ -31,6 +31,8 @@ class SPWorldTime : public engine::Ref, public SPWorldTimeDelegate {
     // The device clock in whole seconds (rounded down), held within 2^62 either way so that sums
     // and differences of two readings never overflow.
     static int64_t deviceSeconds();
+    // The instance if one exists; none never makes one.
+    static std::shared_ptr<SPWorldTime> getInstanceIfAlive() { return instance_; }
     // Cancels what is scheduled or in flight and forgets the instance (restarts in tests).
     static void destroyInstance();
 
@@ -75,6 +77,9 @@ class SPWorldTime : public engine::Ref, public SPWorldTimeDelegate {
     std::size_t pendingRequestCount() const { return requests_.size(); }
     bool isTicking() const;
     bool isSyncScheduled() const;
+    // The last request reported got no answer at all (no connection, a timeout); false again
+    // once one completes, whatever its content. False before the first report.
+    bool getLastRequestFailed() const { return lastRequestFailed_; }
 
   private:
     SPWorldTime();
@@ -90,6 +95,7 @@ class SPWorldTime : public engine::Ref, public SPWorldTimeDelegate {
     bool isTryingToSync_ = false;
     bool didSyncAfterBackground_ = false;
     int urlRetryCount_ = 0;
+    bool lastRequestFailed_ = false;
 
     std::shared_ptr<SPWorldTimeSource> source_;
     std::string firstUrl_;

@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
         else
             std::fprintf(stderr, "poseling-dash: %s\n", error.c_str());
-        return runner.badInput() ? 2 : 1;
+        // A bad command line or recorded session, like a broken installation, is not a failure of
+        // the game itself.
+        return runner.badInput() || runner.contentMissing() ? 2 : 1;
     }
     return runner.run();
 }

@@ -38,6 +38,8 @@ int launch(const std::string& dataDir, int width, int height) {
     options.height = height;
     options.sizeGiven = true;
     options.dataDir = dataDir;
+    // The tool sits in the build's bench/ folder, not where the game looks for its pack.
+    options.contentDir = POSELING_BENCH_CONTENT_DIR;
     options.frames = 1000;
     GameRunner runner(options);
     std::string error;

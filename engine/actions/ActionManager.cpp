@@ -122,18 +122,6 @@ void ActionManager::resumeTarget(const Node* target) {
     if (TargetEntry* entry = entryFor(target)) entry->paused = false;
 }
 
-namespace {
-
-// Whether a step on `node` could change a drawn frame: not when it or an ancestor is hidden,
-// nor when it is a leaf drawn fully transparent (a faded sprite still swapping textures).
-bool couldShow(const Node& node) {
-    for (const Node* n = &node; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return node.getChildrenCount() > 0 || node.getDisplayedOpacity() > 0;
-}
-
-}  // namespace
-
 void ActionManager::update(float dt) {
     updating_ = true;
     // Index loops: actions may add targets (reallocating targets_) or slots while we step.
@@ -144,9 +132,9 @@ void ActionManager::update(float dt) {
             if (!slot.action || slot.fresh) continue;
             RefPtr<Action> action = slot.action;  // keep alive through step()
             RefPtr<Node> target = targets_[t].target;
-            const bool shownBefore = couldShow(*target);
+            const bool shownBefore = target->mayShowChanges();
             action->step(dt);
-            if (shownBefore || couldShow(*target)) ++stepCount_;
+            if (shownBefore || target->mayShowChanges()) ++stepCount_;
             Slot& after = targets_[t].slots[s];
             if (after.action == action && action->isDone()) {
                 after.action.reset();

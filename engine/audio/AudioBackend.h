@@ -3,6 +3,7 @@
 // pause state, volumes); a backend only loads data and drives numbered mixing channels, so the
 // silent backend and the mixer behave the same to game code.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ class AudioBackend {
     // False once a channel's sound has ended by itself (paused channels still count as busy).
     virtual bool isChannelBusy(int channel) const = 0;
 
+    // Opens a music stream ahead and keeps it, so a later loadMusic of it is instant; music is
+    // decoded as it plays, never held whole. A backend without streams opens it at loadMusic.
+    virtual bool prepareMusic(const std::string& path) {
+        (void)path;
+        return true;
+    }
+    // Makes `path` the music to play (prepared or opened now).
     virtual bool loadMusic(const std::string& path) = 0;
     virtual bool playMusic(bool loop) = 0;
     virtual void stopMusic() = 0;
@@ -42,6 +50,8 @@ class AudioBackend {
     virtual void setMusicVolume(float volume) = 0;
     // False once a non-looped music has ended by itself.
     virtual bool isMusicActive() const = 0;
+    // Bytes of sound decoded in memory; safe to ask while a preload runs.
+    virtual size_t decodedBytes() const { return 0; }
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #include "engine/audio/AudioEngine.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
@@ -23,6 +26,10 @@ AudioEngine& AudioEngine::getInstance() {
     auto& slot = instanceSlot();
     if (!slot) slot = std::make_unique<AudioEngine>(openDefaultBackend());
     return *slot;
+}
+
+AudioEngine* AudioEngine::getInstanceIfAlive() {
+    return instanceSlot().get();
 }
 
 void AudioEngine::setInstance(std::unique_ptr<AudioEngine> engine) {
@@ -72,7 +79,10 @@ std::string AudioEngine::ensureLoaded(const std::string& file) {
         // The search paths changed under this name: drop the old data.
         unloadEffect(file);
     }
-    if (!backend_->loadEffect(path)) return {};
+    {
+        WorkMeter meter(Work::SoundDecoded);
+        if (!backend_->loadEffect(path)) return {};
+    }
     loaded_[file] = path;
     return path;
 }
@@ -130,7 +140,12 @@ void AudioEngine::preloadEffects(const std::vector<std::string>& files) {
     if (paths.empty()) return;
     PendingPreload pending;
     AudioBackend* backend = backend_.get();
-    pending.loaded = std::async(std::launch::async, [backend, paths] { return backend->loadEffects(paths); });
+    pending.loaded = std::async(std::launch::async, [backend, paths] {
+        std::vector<bool> loaded = backend->loadEffects(paths);
+        // SDL keeps per-thread error text that only its own threads free by themselves.
+        SDL_TLSCleanup();
+        return loaded;
+    });
     pending.names = std::move(names);
     pending.paths = std::move(paths);
     preloading_ = std::move(pending);
@@ -140,7 +155,11 @@ void AudioEngine::finishPreloading() const {
     if (!preloading_) return;
     PendingPreload pending = std::move(*preloading_);
     preloading_.reset();
-    std::vector<bool> loaded = pending.loaded.get();
+    std::vector<bool> loaded;
+    {
+        WorkMeter meter(Work::SoundDecoded);  // the wait for the worker
+        loaded = pending.loaded.get();
+    }
     // What failed stays out of the books, so playing it tries again, as after a single preload.
     for (size_t i = 0; i < pending.names.size() && i < loaded.size(); ++i)
         if (loaded[i]) loaded_[pending.names[i]] = pending.paths[i];
@@ -214,6 +233,15 @@ void AudioEngine::unloadEffect(const std::string& file) {
     releasePath(path);
 }
 
+void AudioEngine::preloadBackgroundMusic(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        const std::string path = resolve(file);
+        if (path.empty()) continue;
+        WorkMeter meter(Work::SoundDecoded);
+        if (backend_->prepareMusic(path)) preparedMusic_.insert(file);
+    }
+}
+
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     backend_->stopMusic();
     music_.status = MusicStatus::Stopped;
@@ -224,6 +252,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     }
     if (path != musicPath_) {
         musicPath_.clear();
+        WorkMeter meter(Work::SoundDecoded);
         if (!backend_->loadMusic(path)) {
             music_ = {};
             return;
@@ -278,6 +307,7 @@ AudioState AudioEngine::state() const {
     s.effectsVolume = effectsVolume_;
     s.musicVolume = musicVolume_;
     for (const auto& [name, path] : loaded_) s.loadedEffects.push_back(name);
+    s.preparedMusic.assign(preparedMusic_.begin(), preparedMusic_.end());
     for (const auto& e : active_) {
         if (channelBusy(e)) s.effects.push_back(e.playback);
     }

@@ -34,6 +34,8 @@ class AudioEngine {
     // `getInstance()` create a fresh one.
     static void setInstance(std::unique_ptr<AudioEngine> engine);
     static void destroyInstance() { setInstance(nullptr); }
+    // The shared engine, or none while there is none (never creates one).
+    static AudioEngine* getInstanceIfAlive();
     // The mixer when a device opens, otherwise the silent backend.
     static std::unique_ptr<AudioBackend> openDefaultBackend();
 
@@ -65,6 +67,9 @@ class AudioEngine {
     // Stops the file's effects and frees its data.
     void unloadEffect(const std::string& file);
 
+    // Opens the music files ahead so playing one starts at once. Music is streamed, decoded
+    // as it plays: preload a file either as an effect or as music, not both.
+    void preloadBackgroundMusic(const std::vector<std::string>& files);
     // Replaces any music that is playing. A missing file leaves no music playing.
     void playBackgroundMusic(const std::string& file, bool loop = false);
     // Stops the music; its data stays loaded for the next play.
@@ -77,6 +82,8 @@ class AudioEngine {
     bool isBackgroundMusicPlaying() const;
 
     AudioState state() const;
+    // Bytes of sound decoded in memory (effects), without waiting for a preload.
+    size_t getDecodedBytes() const { return backend_->decodedBytes(); }
 
   private:
     struct ActiveEffect {
@@ -112,7 +119,8 @@ class AudioEngine {
     float effectsVolume_ = 1.f;
     float musicVolume_ = 1.f;
     MusicPlayback music_;
-    std::string musicPath_;  // full path of the loaded music
+    std::string musicPath_;                // full path of the loaded music
+    std::set<std::string> preparedMusic_;  // names
 };
 
 }  // namespace engine

@@ -31,6 +31,7 @@ struct AudioState {
     float effectsVolume = 1.f;
     float musicVolume = 1.f;
     std::vector<std::string> loadedEffects;  // sorted names
+    std::vector<std::string> preparedMusic;  // music opened ahead, sorted names
     std::vector<EffectPlayback> effects;     // what is sounding (or paused), oldest first
     MusicPlayback music;
     std::map<std::string, int> effectPlayCounts;  // successful playEffect calls per name

@@ -43,7 +43,8 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     chunks_.clear();
-    music_.reset();
+    music_ = nullptr;
+    musics_.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -58,6 +59,7 @@ bool SdlMixerAudioBackend::loadEffect(const std::string& path) {
         return false;
     }
     chunks_.emplace(path, chunk);
+    decodedBytes_ += chunk->alen;
     return true;
 }
 
@@ -65,7 +67,10 @@ void SdlMixerAudioBackend::unloadEffect(const std::string& path) {
     for (int ch = 0; ch < kChannels; ++ch) {
         if (channelPath_[ch] == path) stopChannel(ch);
     }
-    chunks_.erase(path);
+    if (auto it = chunks_.find(path); it != chunks_.end()) {
+        decodedBytes_ -= it->second->alen;
+        chunks_.erase(it);
+    }
 }
 
 bool SdlMixerAudioBackend::playOnChannel(int channel, const std::string& path, bool loop, float volume,
@@ -108,16 +113,28 @@ bool SdlMixerAudioBackend::isChannelBusy(int channel) const {
     return validChannel(channel) && Mix_Playing(channel) != 0;
 }
 
+bool SdlMixerAudioBackend::prepareMusic(const std::string& path) {
+    if (musics_.count(path)) return true;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) {
+        log("audio: cannot load music %s (%s)", path.c_str(), Mix_GetError());
+        return false;
+    }
+    musics_[path].reset(music);
+    return true;
+}
+
 bool SdlMixerAudioBackend::loadMusic(const std::string& path) {
     Mix_HaltMusic();
-    music_.reset(Mix_LoadMUS(path.c_str()));
-    if (!music_) log("audio: cannot load music %s (%s)", path.c_str(), Mix_GetError());
-    return music_ != nullptr;
+    music_ = nullptr;
+    if (!prepareMusic(path)) return false;
+    music_ = musics_[path].get();
+    return true;
 }
 
 bool SdlMixerAudioBackend::playMusic(bool loop) {
     if (!music_) return false;
-    if (Mix_PlayMusic(music_.get(), loop ? -1 : 0) != 0) {
+    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
         log("audio: cannot play music (%s)", Mix_GetError());
         return false;
     }

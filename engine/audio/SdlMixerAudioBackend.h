@@ -5,6 +5,7 @@
 
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
     void setChannelVolume(int channel, float volume) override;
     bool isChannelBusy(int channel) const override;
 
+    bool prepareMusic(const std::string& path) override;
     bool loadMusic(const std::string& path) override;
     bool playMusic(bool loop) override;
     void stopMusic() override;
@@ -41,6 +43,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
     void resumeMusic() override;
     void setMusicVolume(float volume) override;
     bool isMusicActive() const override;
+    size_t decodedBytes() const override { return decodedBytes_; }
 
   private:
     SdlMixerAudioBackend() = default;
@@ -53,8 +56,11 @@ class SdlMixerAudioBackend final : public AudioBackend {
         void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
     };
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
-    std::unique_ptr<Mix_Music, MusicDeleter> music_;
+    std::map<std::string, std::unique_ptr<Mix_Music, MusicDeleter>> musics_;
+    Mix_Music* music_ = nullptr;  // the one of musics_ to play
     std::string channelPath_[kChannels];
+    // Written by the preloading worker, read by the main thread's statistics.
+    std::atomic<size_t> decodedBytes_{0};
 };
 
 }  // namespace engine

@@ -38,10 +38,19 @@ bool SilentAudioBackend::isChannelBusy(int channel) const {
     return channel >= 0 && channel < kChannels && busy_[channel];
 }
 
+bool SilentAudioBackend::prepareMusic(const std::string& path) {
+    if (musics_.count(path)) return true;
+    if (!readable(path)) {
+        log("audio: cannot open music %s", path.c_str());
+        return false;
+    }
+    musics_.insert(path);
+    return true;
+}
+
 bool SilentAudioBackend::loadMusic(const std::string& path) {
     musicActive_ = false;
-    musicLoaded_ = readable(path);
-    if (!musicLoaded_) log("audio: cannot open music %s", path.c_str());
+    musicLoaded_ = prepareMusic(path);
     return musicLoaded_;
 }
 

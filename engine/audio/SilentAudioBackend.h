@@ -26,6 +26,7 @@ class SilentAudioBackend final : public AudioBackend {
     void setChannelVolume(int, float) override {}
     bool isChannelBusy(int channel) const override;
 
+    bool prepareMusic(const std::string& path) override;
     bool loadMusic(const std::string& path) override;
     bool playMusic(bool) override;
     void stopMusic() override { musicActive_ = false; }
@@ -36,6 +37,7 @@ class SilentAudioBackend final : public AudioBackend {
 
   private:
     std::set<std::string> loaded_;
+    std::set<std::string> musics_;
     std::vector<bool> busy_ = std::vector<bool>(kChannels, false);
     bool musicLoaded_ = false;
     bool musicActive_ = false;

@@ -1,1 +1,1 @@
-set(FILES Types.cpp Log.cpp Random.cpp Clock.cpp)
+set(FILES Types.cpp Log.cpp Random.cpp Clock.cpp WorkMeter.cpp)

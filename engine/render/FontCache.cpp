@@ -43,14 +43,24 @@ const FontCache::RenderedText* FontCache::findRenderedText(const std::string& ke
     return &it->second->second;
 }
 
+namespace {
+size_t blockBytes(const FontCache::RenderedText& text) {
+    return static_cast<size_t>(std::max(text.width, 0)) * static_cast<size_t>(std::max(text.height, 0)) * 4;
+}
+}  // namespace
+
 void FontCache::storeRenderedText(const std::string& key, RenderedText text) {
     if (auto it = renderedIndex_.find(key); it != renderedIndex_.end()) {
+        renderedBytes_ -= blockBytes(it->second->second);
         renderedText_.erase(it->second);
         renderedIndex_.erase(it);
     }
+    if (blockBytes(text) > kRenderedTextBudgetBytes / 16) return;
+    renderedBytes_ += blockBytes(text);
     renderedText_.emplace_front(key, std::move(text));
     renderedIndex_[key] = renderedText_.begin();
-    if (renderedText_.size() > kRenderedTextCapacity) {
+    while (renderedText_.size() > kRenderedTextCapacity || renderedBytes_ > kRenderedTextBudgetBytes) {
+        renderedBytes_ -= blockBytes(renderedText_.back().second);
         renderedIndex_.erase(renderedText_.back().first);
         renderedText_.pop_back();
     }

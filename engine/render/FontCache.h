@@ -26,7 +26,10 @@ class FontCache {
 
     // Rendered text blocks by a key that names everything that shapes them, so labels that
     // show the same text again ("+1", a score seen before) skip the rasteriser. Holds the
-    // most recently used few; a texture stays valid while a label holds it.
+    // most recently used few, within a byte budget (a share card's score, drawn once at a
+    // third of the screen's height, would otherwise keep megabytes for nothing); a block
+    // larger than a sixteenth of the budget is not kept. A texture stays valid while a label
+    // holds it.
     struct RenderedText {
         RefPtr<Texture> texture;
         int width = 0, height = 0;  // pixels of the block
@@ -34,6 +37,8 @@ class FontCache {
     const RenderedText* findRenderedText(const std::string& key);
     void storeRenderedText(const std::string& key, RenderedText text);
     static constexpr size_t kRenderedTextCapacity = 64;
+    static constexpr size_t kRenderedTextBudgetBytes = 4u * 1024 * 1024;
+    size_t getRenderedTextBytes() const { return renderedBytes_; }
 
   private:
     FontCache();
@@ -41,6 +46,7 @@ class FontCache {
     std::map<std::string, bool> reported_;
     std::list<std::pair<std::string, RenderedText>> renderedText_;  // most recent first
     std::unordered_map<std::string, decltype(renderedText_)::iterator> renderedIndex_;
+    size_t renderedBytes_ = 0;
     bool ready_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
@@ -71,8 +72,14 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int widthPixels, int he
         log("renderer: invalid software target size %dx%d", widthPixels, heightPixels);
         return nullptr;
     }
+    // Zeroed by the system page by page as they are first drawn: a headless frame that is only
+    // drawn for a screenshot holds no memory until then.
+    const size_t pitch = static_cast<size_t>(widthPixels) * 4;
+    PixelBuffer pixels(static_cast<uint8_t*>(std::calloc(pitch, static_cast<size_t>(heightPixels))));
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_ARGB8888);
+        pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), widthPixels, heightPixels, 32,
+                                                    static_cast<int>(pitch), SDL_PIXELFORMAT_ARGB8888)
+               : nullptr;
     if (!surface) {
         log("renderer: no %dx%d surface: %s", widthPixels, heightPixels, SDL_GetError());
         return nullptr;
@@ -83,7 +90,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int widthPixels, int he
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+    auto made = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+    made->pixels_ = std::move(pixels);
+    return made;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
@@ -102,6 +111,12 @@ SdlRenderer::~SdlRenderer() {
     for (const Texture* texture : uploaded) texture->forgetRenderer(*this);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SdlRenderer::dropUploads() {
+    flush();
+    auto uploaded = std::exchange(uploaded_, {});
+    for (const Texture* texture : uploaded) texture->forgetRenderer(*this);
 }
 
 Size SdlRenderer::getOutputSize() const {
@@ -196,7 +211,11 @@ void SdlRenderer::drawQuad(const Texture* texture, const std::array<Vec2, 4>& co
     }
     if (sdlTexture != batchTexture_ || blend != batchBlend_) {
         flush();
+        // The flush may have dropped this very upload.
+        if (dropUploadsAsDrawn_ && texture) sdlTexture = texture->textureFor(*this);
+        if (texture && !sdlTexture) return;
         batchTexture_ = sdlTexture;
+        batchSource_ = texture;
         batchBlend_ = blend;
     }
     SDL_Color c{color.r, color.g, color.b, color.a};
@@ -274,6 +293,12 @@ void SdlRenderer::flush() {
     ++drawCalls_;
     vertices_.clear();
     indices_.clear();
+    if (dropUploadsAsDrawn_ && batchSource_) {
+        const Texture* drawn = std::exchange(batchSource_, nullptr);
+        batchTexture_ = nullptr;
+        uploaded_.erase(drawn);
+        drawn->forgetRenderer(*this);
+    }
 }
 
 void SdlRenderer::pushClip(const PixelRect& rect) {

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -67,6 +69,12 @@ class SdlRenderer : public Renderer {
     // SDL_RenderGeometry calls of the last frame (batching shows here).
     int getDrawCallsLastFrame() const { return drawCallsLastFrame_; }
 
+    // Destroys this renderer's uploads of every texture (they are made again when drawn):
+    // a render texture's copies of big pictures need not outlive the picture it drew.
+    void dropUploads();
+    // Drops each upload as soon as its quads are drawn: a one-off picture of many big images
+    // then holds one copy at a time.
+    void setDropUploadsAsDrawn(bool drop) { dropUploadsAsDrawn_ = drop; }
     // Bookkeeping for Texture uploads.
     void textureUploaded(const Texture& texture) { uploaded_.insert(&texture); }
     void textureDestroyed(const Texture& texture) {
@@ -84,9 +92,15 @@ class SdlRenderer : public Renderer {
         return {viewport_.origin.x + world.x * scale_, viewportBottom_ - world.y * scale_};
     }
 
+    struct FreePixels {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    using PixelBuffer = std::unique_ptr<uint8_t, FreePixels>;
+
     PixelRect frameRect_;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;  // owned; software targets only
+    PixelBuffer pixels_;    // the software target's pixels, freed after the surface
     bool softwareRaster_;   // SDL's software rasterizer (also a window without acceleration)
     bool reportedOversizedQuad_ = false;
     std::unordered_set<const Texture*> uploaded_;
@@ -99,6 +113,8 @@ class SdlRenderer : public Renderer {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
+    const Texture* batchSource_ = nullptr;
+    bool dropUploadsAsDrawn_ = false;
     BlendMode batchBlend_ = BlendMode::Alpha;
     int drawCalls_ = 0;
     int drawCallsLastFrame_ = 0;

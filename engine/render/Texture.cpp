@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface, const std::stri
 Texture::Texture(SDL_Surface* surface, std::string key) : surface_(surface), key_(std::move(key)) {}
 
 Texture::~Texture() {
+    std::lock_guard lock(uploadsMutex_);
     for (const Upload& upload : uploads_) {
         upload.renderer->textureDestroyed(*this);
         SDL_DestroyTexture(upload.texture);
@@ -32,8 +34,10 @@ Texture::~Texture() {
 }
 
 SDL_Texture* Texture::textureFor(SdlRenderer& renderer) const {
+    std::lock_guard lock(uploadsMutex_);
     for (const Upload& upload : uploads_)
         if (upload.renderer == &renderer) return upload.texture;
+    WorkMeter meter(Work::TextureUploaded);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer.getSdlRenderer(), surface_);
     if (!texture) {
         log("texture: upload of %s failed: %s", key_.c_str(), SDL_GetError());
@@ -46,6 +50,7 @@ SDL_Texture* Texture::textureFor(SdlRenderer& renderer) const {
 }
 
 void Texture::forgetRenderer(const SdlRenderer& renderer) const {
+    std::lock_guard lock(uploadsMutex_);
     auto it = std::find_if(uploads_.begin(), uploads_.end(),
                            [&](const Upload& u) { return u.renderer == &renderer; });
     if (it == uploads_.end()) return;

@@ -1,10 +1,12 @@
 #pragma once
 // A decoded image kept in memory as an ARGB8888 surface, uploaded lazily to each SDL renderer
 // that draws it (the window's, the headless one, a render texture's): SDL textures belong to
-// one renderer, so one image may have several uploads. Main thread only.
+// one renderer, so one image may have several uploads. Main thread only, except that a render
+// texture drawing on its worker may upload alongside (the uploads are locked).
 
 #include <SDL.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,8 @@ class Texture : public Ref {
     };
     SDL_Surface* surface_;
     std::string key_;
+    // A render texture may draw on a worker while the window draws: the uploads are shared.
+    mutable std::mutex uploadsMutex_;
     mutable std::vector<Upload> uploads_;
 };
 

@@ -2,15 +2,21 @@
 
 #include <SDL_image.h>
 
-#include <memory>
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
 namespace {
+// Two decoders: a screen's big pictures come in about half the time, and a phone's other
+// cores stay free for the game and the system.
+constexpr size_t kDecodeWorkers = 2;
+
 SDL_Surface* decode(const std::string& path) {
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -21,15 +27,10 @@ SDL_Surface* decode(const std::string& path) {
     return surface;
 }
 
-// A decoded image on its way to the main thread; freed if the task never runs.
-struct DecodedImage {
-    SDL_Surface* surface = nullptr;
-    std::string error;
-    ~DecodedImage() {
-        if (surface) SDL_FreeSurface(surface);
-    }
-    SDL_Surface* take() { return std::exchange(surface, nullptr); }
-};
+size_t surfaceBytes(const Texture& texture) {
+    const SDL_Surface* s = texture.getSurface();
+    return static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+}
 }  // namespace
 
 TextureCache& TextureCache::getInstance() {
@@ -38,9 +39,16 @@ TextureCache& TextureCache::getInstance() {
 }
 
 TextureCache::TextureCache() {
-    // The worker posts to the queue until it is joined: the queue must outlive the cache.
+    // The workers post to the queue until they are joined: the queue must outlive the cache.
     MainThreadQueue::shared();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    for (size_t i = 0; i < kDecodeWorkers; ++i) workers_.push_back(std::make_unique<WorkerThread>());
+}
+
+TextureCache::~TextureCache() {
+    workers_.clear();
+    for (auto& [path, decode] : pending_)
+        if (decode->surface) SDL_FreeSurface(std::exchange(decode->surface, nullptr));
 }
 
 std::string TextureCache::resolve(const std::string& name) const {
@@ -51,23 +59,59 @@ void TextureCache::reportMissing(const std::string& name, const char* why) {
     if (reported_.insert(name).second) log("texture: cannot load \"%s\": %s", name.c_str(), why);
 }
 
+Texture* TextureCache::insert(const std::string& path, RefPtr<Texture> texture, bool ahead) {
+    if (!texture) return nullptr;
+    Entry& entry = textures_[path];
+    if (entry.texture) bytes_ -= entry.bytes;
+    entry.bytes = surfaceBytes(*texture);
+    entry.texture = std::move(texture);
+    entry.keepUntilUsed = ahead;
+    bytes_ += entry.bytes;
+    return entry.texture.get();
+}
+
 Texture* TextureCache::addImage(const std::string& name) {
     std::string path = resolve(name);
     if (path.empty()) {
         reportMissing(name, "no such file");
         return nullptr;
     }
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        it->second.keepUntilUsed = false;
+        return it->second.texture.get();
+    }
+    WorkMeter meter(Work::TextureDecoded);
+    if (auto it = pending_.find(path); it != pending_.end()) {
+        // On its way: wait for that decode; its completion later finds the texture here.
+        std::shared_ptr<Decode> decode = it->second;
+        return adopt(path, *decode, false);
+    }
     SDL_Surface* surface = decode(path);
     if (!surface) {
         reportMissing(name, IMG_GetError());
         return nullptr;
     }
-    auto texture = Texture::createWithSurface(surface, path);
-    if (!texture) return nullptr;
-    Texture* result = texture.get();
-    textures_[path] = std::move(texture);
-    return result;
+    return insert(path, Texture::createWithSurface(surface, path), false);
+}
+
+Texture* TextureCache::adopt(const std::string& path, Decode& decode, bool ahead) {
+    SDL_Surface* surface = nullptr;
+    std::string error;
+    {
+        std::unique_lock lock(decodeMutex_);
+        decoded_.wait(lock, [&] { return decode.finished; });
+        surface = std::exchange(decode.surface, nullptr);
+        error = decode.error;
+    }
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        if (surface) SDL_FreeSurface(surface);
+        return it->second.texture.get();
+    }
+    if (!surface) {
+        reportMissing(path, error.c_str());
+        return nullptr;
+    }
+    return insert(path, Texture::createWithSurface(surface, path), ahead);
 }
 
 void TextureCache::addImageAsync(const std::string& name, LoadedCallback done) {
@@ -85,44 +129,105 @@ void TextureCache::addImageAsync(const std::string& name, LoadedCallback done) {
         });
         return;
     }
-    worker_.post([this, path, done = std::move(done)] {
-        auto image = std::make_shared<DecodedImage>();
-        image->surface = decode(path);
-        if (!image->surface) image->error = IMG_GetError();
-        MainThreadQueue::shared().post([this, path, image, done] {
-            if (!image->surface) reportMissing(path, image->error.c_str());
-            finishAsync(path, image->take(), done);
-        });
+    startDecode(path, std::move(done), true);
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        std::string path = resolve(name);
+        if (path.empty()) {
+            reportMissing(name, "no such file");
+            continue;
+        }
+        if (textures_.count(path) || pending_.count(path)) continue;
+        startDecode(path, nullptr, true);
+    }
+}
+
+void TextureCache::startDecode(const std::string& path, LoadedCallback done, bool ahead) {
+    if (auto it = pending_.find(path); it != pending_.end()) {
+        if (done) it->second->callbacks.push_back(std::move(done));
+        if (!ahead) ahead_.erase(path);
+        return;
+    }
+    auto decoding = std::make_shared<Decode>();
+    if (done) decoding->callbacks.push_back(std::move(done));
+    pending_[path] = decoding;
+    if (ahead) ahead_.insert(path);
+    WorkerThread& worker = *workers_[nextWorker_++ % workers_.size()];
+    worker.post([this, path, decoding] {
+        SDL_Surface* surface = decode(path);
+        std::string error = surface ? std::string() : std::string(IMG_GetError());
+        {
+            std::lock_guard lock(decodeMutex_);
+            decoding->surface = surface;
+            decoding->error = std::move(error);
+            decoding->finished = true;
+        }
+        decoded_.notify_all();
+        MainThreadQueue::shared().post([this, path] { finishDecode(path); });
     });
 }
 
-void TextureCache::finishAsync(const std::string& path, SDL_Surface* decoded, const LoadedCallback& done) {
-    Texture* texture = nullptr;
-    if (auto it = textures_.find(path); it != textures_.end()) {
-        // A synchronous load (or an earlier async one) got there first.
-        if (decoded) SDL_FreeSurface(decoded);
-        texture = it->second.get();
-    } else if (decoded) {
-        auto made = Texture::createWithSurface(decoded, path);
-        texture = made.get();
-        if (made) textures_[path] = std::move(made);
-    }
-    if (done) done(texture);
+void TextureCache::finishDecode(const std::string& path) {
+    auto it = pending_.find(path);
+    if (it == pending_.end()) return;  // the cache was emptied meanwhile
+    std::shared_ptr<Decode> decoding = it->second;
+    pending_.erase(it);
+    const bool ahead = ahead_.erase(path) > 0;
+    Texture* texture = adopt(path, *decoding, ahead);
+    for (const LoadedCallback& done : decoding->callbacks)
+        if (done) done(texture);
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& name) const {
     auto it = textures_.find(name);
     if (it == textures_.end()) it = textures_.find(resolve(name));
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
 void TextureCache::removeTextureForKey(const std::string& name) {
-    if (!textures_.erase(name)) textures_.erase(resolve(name));
+    auto it = textures_.find(name);
+    if (it == textures_.end()) it = textures_.find(resolve(name));
+    if (it == textures_.end()) return;
+    bytes_ -= it->second.bytes;
+    textures_.erase(it);
+}
+
+bool TextureCache::dropIfUnused(std::unordered_map<std::string, Entry>::iterator it) {
+    if (it->second.texture->getReferenceCount() > 1) return false;
+    bytes_ -= it->second.bytes;
+    textures_.erase(it);
+    return true;
+}
+
+size_t TextureCache::removeUnusedTextures() {
+    const size_t before = bytes_;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        auto next = std::next(it);
+        if (!it->second.keepUntilUsed) dropIfUnused(it);
+        it = next;
+    }
+    return before - bytes_;
+}
+
+size_t TextureCache::release(const std::vector<std::string>& names) {
+    const size_t before = bytes_;
+    for (const std::string& name : names) {
+        auto it = textures_.find(resolve(name));
+        if (it != textures_.end()) dropIfUnused(it);
+    }
+    return before - bytes_;
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    bytes_ = 0;
     reported_.clear();
+}
+
+void TextureCache::waitForAsyncDecodes() {
+    for (auto& worker : workers_) worker->waitIdle();
 }
 
 }  // namespace engine

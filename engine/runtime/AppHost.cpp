@@ -41,6 +41,9 @@ bool AppHost::init() {
         renderer_ = SdlRenderer::createSoftware(w, h);
         if (!renderer_) return false;
     } else {
+        // A click that brings the window to the front also acts, as on the desktop's other
+        // windows (SDL drops it by default).
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             log("host: no video: %s", SDL_GetError());
             return false;
@@ -67,11 +70,13 @@ bool AppHost::init() {
             log("host: no window: %s", SDL_GetError());
             return false;
         }
-        // Below this the buttons and labels stop being usable.
-        if (minW > 0 && minH > 0) SDL_SetWindowMinimumSize(window_, minW, minH);
-        rememberWindowedPlacement();
         renderer_ = SdlRenderer::createForWindow(window_);
         if (!renderer_) return false;
+        // Below this the buttons and labels stop being usable. Set once the renderer exists:
+        // making a GL renderer recreates the X window, which loses the size hints the window
+        // manager enforces.
+        if (minW > 0 && minH > 0) SDL_SetWindowMinimumSize(window_, minW, minH);
+        rememberWindowedPlacement();
         System::setWindow(window_);
     }
     syncFrameSize();
@@ -92,6 +97,48 @@ PixelRect AppHost::fitAspect(int width, int height, float aspect) {
     w = std::min(w, width);
     h = std::min(h, height);
     return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+WindowPlacement AppHost::fitPlacement(const WindowPlacement& placement, const PixelRect& area, int minWidth,
+                                      int minHeight) {
+    if (area.empty()) return placement;
+    WindowPlacement fitted = placement;
+    const int minW = std::clamp(minWidth, 1, area.w), minH = std::clamp(minHeight, 1, area.h);
+    fitted.width = std::clamp(placement.width, minW, area.w);
+    fitted.height = std::clamp(placement.height, minH, area.h);
+    // In 64 bits: a stored place near the int limits plus a width would overflow.
+    const auto clampPlace = [](int at, int from, int room) {
+        return static_cast<int>(std::clamp<int64_t>(at, from, static_cast<int64_t>(from) + room));
+    };
+    fitted.x = clampPlace(placement.x, area.x, area.w - fitted.width);
+    fitted.y = clampPlace(placement.y, area.y, area.h - fitted.height);
+    return fitted;
+}
+
+WindowPlacement AppHost::fitToDisplay(const WindowPlacement& placement) const {
+    if (!window_) return placement;
+    const int64_t centreX = static_cast<int64_t>(placement.x) + placement.width / 2;
+    const int64_t centreY = static_cast<int64_t>(placement.y) + placement.height / 2;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
+        if (centreX >= bounds.x && centreX < static_cast<int64_t>(bounds.x) + bounds.w &&
+            centreY >= bounds.y && centreY < static_cast<int64_t>(bounds.y) + bounds.h) {
+            display = i;
+            break;
+        }
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return placement;
+    return fitPlacement(placement, {usable.x, usable.y, usable.w, usable.h}, options_.minWindowWidth,
+                        options_.minWindowHeight);
+}
+
+void AppHost::setPortraitAspect(float aspect) {
+    if (!(aspect > 0.f)) return;
+    options_.portraitAspect = aspect;
+    syncFrameSize();
 }
 
 void AppHost::syncFrameSize() {

@@ -92,6 +92,16 @@ class AppHost {
 
     // The largest box of `aspect` (width over height) centred in `width` x `height` pixels.
     static PixelRect fitAspect(int width, int height, float aspect);
+    // `placement` made to fit `area` (screen units): its size between the minimum (as far as the
+    // area allows) and the area's, its place moved so the whole window lies inside the area.
+    // Whatever was stored (a damaged store, a display since unplugged) comes back usable.
+    static WindowPlacement fitPlacement(const WindowPlacement& placement, const PixelRect& area, int minWidth,
+                                        int minHeight);
+    // The same on the display the placement's centre lies on (else the window's display), with
+    // this host's minimum size; unchanged headless.
+    WindowPlacement fitToDisplay(const WindowPlacement& placement) const;
+    // Window: the width over height of the game's frame from now on.
+    void setPortraitAspect(float aspect);
 
     // Input injection (test harness, scripts).
     void injectTouchDown(int id, Vec2 framePixel);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
@@ -77,11 +78,18 @@ namespace {
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 }  // namespace
 
 void Director::stepFrame(float dt) {
     if (!animating_) return;
     const double start = steadySeconds();
+    const double startCpu = threadCpuSeconds();
     if (nextScene_) switchToNextScene();
     scheduler_.update(dt);
     actionManager_.update(dt * scheduler_.getTimeScale());
@@ -93,6 +101,7 @@ void Director::stepFrame(float dt) {
     if (afterFrame_) afterFrame_();
     ++totalFrames_;
     timing_.logicSeconds = steadySeconds() - start;
+    timing_.logicCpuSeconds = threadCpuSeconds() - startCpu;
     if (!drawEachFrame_) return;
     if (frameChangedSomething() || !skipUnchangedFrames_) drawScene();
 }

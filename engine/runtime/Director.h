@@ -121,9 +121,12 @@ class Director {
     // Wall time of the work, for frame statistics; it never feeds back into the game.
     struct FrameTiming {
         double logicSeconds = 0.0;  // the last frame's logic step
-        double drawSeconds = 0.0;   // the last drawScene(), drawing and presenting
-        uint64_t draws = 0;         // drawScene() calls that drew so far
-        double lastDrawEnd = 0.0;   // steady-clock seconds at the end of the last draw
+        // The same step in the main thread's processor time: without the time the system
+        // gave to other programs meanwhile.
+        double logicCpuSeconds = 0.0;
+        double drawSeconds = 0.0;  // the last drawScene(), drawing and presenting
+        uint64_t draws = 0;        // drawScene() calls that drew so far
+        double lastDrawEnd = 0.0;  // steady-clock seconds at the end of the last draw
     };
     const FrameTiming& getFrameTiming() const { return timing_; }
 

@@ -261,14 +261,28 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (onKeyInput) onKeyInput(key, pressed);
     ++dispatchCount_;
-    std::vector<RefPtr<EventListenerKeyboard>> order;
+    // Fixed priorities up to 0 first (what stands in front of the game: a host's overlay), then
+    // the scene's listeners in registration order, then positive priorities.
+    std::vector<const Impl::Entry*> before, scene, after;
     for (auto& e : impl_->keyListeners) {
         auto* keyboard = dynamic_cast<EventListenerKeyboard*>(e.listener.get());
         if (!keyboard) continue;
-        Node* node = keyboard->getAssociatedNode();
-        if (node && !node->isRunning()) continue;
-        order.emplace_back(keyboard);
+        if (Node* node = keyboard->getAssociatedNode()) {
+            if (node->isRunning()) scene.push_back(&e);
+        } else {
+            (keyboard->getFixedPriority() <= 0 ? before : after).push_back(&e);
+        }
     }
+    auto byPriority = [](const Impl::Entry* a, const Impl::Entry* b) {
+        int pa = a->listener->getFixedPriority(), pb = b->listener->getFixedPriority();
+        return pa != pb ? pa < pb : a->order < b->order;
+    };
+    std::sort(before.begin(), before.end(), byPriority);
+    std::sort(after.begin(), after.end(), byPriority);
+    std::vector<RefPtr<EventListenerKeyboard>> order;
+    for (const auto* list : {&before, &scene, &after})
+        for (const Impl::Entry* e : *list)
+            order.emplace_back(static_cast<EventListenerKeyboard*>(e->listener.get()));
     Event event;
     for (auto& listener : order) {
         if (!Impl::canReceive(*listener)) continue;

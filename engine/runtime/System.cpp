@@ -1,10 +1,13 @@
 #include "engine/runtime/System.h"
 
+#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
+#include <thread>
 
 #include "engine/base/Log.h"
 
@@ -18,6 +21,11 @@ SDL_Window*& windowSlot() {
 std::vector<std::string>& openedUrls() {
     static std::vector<std::string> urls;
     return urls;
+}
+
+std::string& urlOpenerSlot() {
+    static std::string program = "xdg-open";
+    return program;
 }
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
@@ -71,26 +79,34 @@ bool System::openURL(const std::string& url) {
         log("open url: %s", url.c_str());
         return true;
     }
-    // Everything exec needs is prepared before fork: the child only calls exec and _exit.
-    std::string program = "xdg-open";
+    // posix_spawnp reports a missing opener itself; no shell sees the address.
+    std::string program = urlOpenerSlot();
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child = fork();
-    if (child < 0) {
-        log("open url: cannot start the browser for %s", url.c_str());
+    pid_t child = 0;
+    if (int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ); error != 0) {
+        log("open url: cannot open %s: %s cannot be started (%s)", url.c_str(), program.c_str(),
+            std::strerror(error));
         return false;
     }
-    if (child == 0) {
-        // A grandchild runs the opener so that nobody has to wait for it (no zombie).
-        if (fork() == 0) {
-            execvp(argv[0], argv);
-            _exit(127);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    // The opener may run as long as the browser does: a watcher reaps it and reports a failure
+    // (no browser, no desktop) once, so the player's click never fails silently.
+    std::thread([child, url, program] {
+        int status = 0;
+        if (waitpid(child, &status, 0) < 0) return;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        if (WIFEXITED(status))
+            log("open url: %s did not open: %s exited with status %d", url.c_str(), program.c_str(),
+                WEXITSTATUS(status));
+        else
+            log("open url: %s did not open: %s was stopped by signal %d", url.c_str(), program.c_str(),
+                WTERMSIG(status));
+    }).detach();
     return true;
+}
+
+void System::setUrlOpener(const std::string& program) {
+    urlOpenerSlot() = program.empty() ? std::string("xdg-open") : program;
 }
 
 }  // namespace engine

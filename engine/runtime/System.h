@@ -18,7 +18,11 @@ class System {
     static void showMessageBox(const std::string& title, const std::string& text);
     // Starts the system browser on an http or https address, without a shell, so the
     // address cannot become a command. False (and a log line) for anything else.
+    // In a window, false when the opener cannot start; a later failure of the opener (no
+    // browser) is logged once with the address.
     static bool openURL(const std::string& url);
+    // The program handed the address in a window: "xdg-open" unless a test names another.
+    static void setUrlOpener(const std::string& program);
     // True for an absolute http or https address without spaces or control characters.
     static bool isOpenableUrl(const std::string& url);
     // Every address openURL accepted since the start (or the last clear), oldest first, so

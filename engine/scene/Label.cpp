@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -163,6 +164,7 @@ void Label::rasterize(float density, bool keepSize) {
         texture_ = cached->texture;
         return;
     }
+    WorkMeter meter(Work::TextRendered);
     std::vector<std::string> lines =
         text_.empty() ? std::vector<std::string>{} : splitLines(font, text_, wrapWidth);
     int lineSkip = std::max(1, TTF_FontLineSkip(font));
@@ -201,11 +203,15 @@ void Label::rasterize(float density, bool keepSize) {
     if (texture_) FontCache::getInstance().storeRenderedText(cacheKey, {texture_, width, height});
 }
 
+void Label::prepareToDraw(float density) {
+    if (getContentSize().empty()) return;
+    if (density > 0.f && std::fabs(density - density_) > 0.01f * density_) rasterize(density, true);
+}
+
 void Label::draw(Renderer& renderer, const DrawState& state) {
     const Size& size = getContentSize();
     if (size.empty()) return;
-    float density = renderer.getPixelDensity();
-    if (density > 0.f && std::fabs(density - density_) > 0.01f * density_) rasterize(density, true);
+    prepareToDraw(renderer.getPixelDensity());
     if (!texture_) return;
     const AffineTransform& t = state.transform;
     std::array<Vec2, 4> corners{t.apply({0.f, 0.f}), t.apply({size.width, 0.f}),

@@ -51,6 +51,7 @@ class Label : public Node {
     unsigned getRasterCount() const { return rasterCount_; }
 
     void draw(Renderer& renderer, const DrawState& state) override;
+    void prepareToDraw(float pixelDensity) override;
 
   private:
     // Renders the text at `density` pixels per point; with `keepSize` the content size stays.

@@ -282,6 +282,12 @@ void Node::unscheduleAllCallbacks() {
     scheduler().unscheduleAllForTarget(this);
 }
 
+bool Node::mayShowChanges() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return !children_.empty() || getDisplayedOpacity() > 0;
+}
+
 void Node::pause() {
     scheduler().pauseTarget(this);
     actions().pauseTarget(this);

@@ -120,6 +120,9 @@ class Node : public Ref {
     bool isCascadeColorEnabled() const { return cascadeColor_; }
     // Opacity after the cascading parents, as drawn.
     uint8_t getDisplayedOpacity() const;
+    // Whether a change to this node can show on screen: not when it or an ancestor is hidden,
+    // nor when it is a leaf drawn fully transparent (a faded sprite still swapping textures).
+    bool mayShowChanges() const;
 
     // Actions. runAction retains the action until it is done or stopped.
     Action* runAction(Action* action);
@@ -167,6 +170,9 @@ class Node : public Ref {
     // Drawing. visit() draws the subtree: children below z 0, the node itself, the rest.
     virtual void visit(Renderer& renderer, const DrawState& parentState, bool parentCascadesColor);
     virtual void draw(Renderer& renderer, const DrawState& state);
+    // Does on the main thread what draw() would do lazily at `pixelDensity` (a label's
+    // rasterising), so the tree can then be drawn on another thread.
+    virtual void prepareToDraw(float pixelDensity) { (void)pixelDensity; }
     // Calls `fn` for the node and its visible subtree in draw order (back to front).
     void walkDrawOrder(const std::function<void(Node*)>& fn);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/WorkerThread.h"
@@ -68,6 +69,7 @@ bool encodePng(SDL_Surface* surface, std::string& out) {
 // never a torn file for the host to share.
 bool writePng(SDL_Surface* surface, const std::string& path) {
     std::string png;
+    WorkMeter meter(Work::PictureEncoded);
     if (!encodePng(surface, png)) {
         log("render texture: cannot encode %s: %s", path.c_str(), IMG_GetError());
         return false;
@@ -103,7 +105,12 @@ void RenderTexture::begin() {
     beginWithClear({0, 0, 0, 0});
 }
 
+void RenderTexture::waitForWorker() {
+    if (workerTree_) waitForPendingSaves();
+}
+
 void RenderTexture::beginWithClear(const Color4B& color) {
+    waitForWorker();
     SDL_Surface* surface = target_->getSurface();
     target_->beginDraw(Rect(0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)),
                        pixelsPerPoint_);
@@ -113,6 +120,7 @@ void RenderTexture::beginWithClear(const Color4B& color) {
 
 void RenderTexture::drawNode(Node* node) {
     if (!node) return;
+    WorkMeter meter(Work::PictureDrawn);
     if (!drawing_) begin();
     target_->drawNode(*node, DrawState{});
 }
@@ -140,10 +148,54 @@ int RenderTexture::getPixelsHigh() const {
     return target_->getSurface()->h;
 }
 
+namespace {
+std::string fullSavePath(const std::string& name) {
+    if (!name.empty() && name.front() == '/') return name;
+    return FileUtils::getInstance().getWritablePath() + name;
+}
+}  // namespace
+
+void RenderTexture::renderToFile(Node* node, const std::string& name, SaveCallback done) {
+    end();
+    waitForWorker();
+    if (!node) {
+        saveToFile(name, std::move(done));
+        return;
+    }
+    WorkMeter meter(Work::PictureDrawn);
+    const float density = pixelsPerPoint_;
+    node->walkDrawOrder([density](Node* n) { n->prepareToDraw(density); });
+    workerTree_ = node;
+    keptWhileDrawing_ = this;
+    snapshotStale_ = true;
+    const std::string path = fullSavePath(name);
+    // Only plain pointers cross: reference counts are the main thread's.
+    SdlRenderer* target = target_.get();
+    pngWriter().post([this, target, node, path, done = std::move(done)] {
+        SDL_Surface* surface = target->getSurface();
+        target->setDropUploadsAsDrawn(true);
+        target->beginDraw(Rect(0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)),
+                          pixelsPerPoint_);
+        target->clear({0, 0, 0, 0});
+        target->drawNode(*node, DrawState{});
+        target->endDraw();
+        // The copies of the card's pictures go at once, and the target is encoded as it is:
+        // a share briefly needs the card's pixels once, not three times.
+        target->dropUploads();
+        target->setDropUploadsAsDrawn(false);
+        const bool ok = writePng(surface, path);
+        MainThreadQueue::shared().post([this, ok, path, done] {
+            workerTree_.reset();
+            RefPtr<RenderTexture> self = std::move(keptWhileDrawing_);
+            if (done) done(ok, path);
+        });
+    });
+}
+
 void RenderTexture::saveToFile(const std::string& name, SaveCallback done) {
     end();
-    std::string path = name;
-    if (path.empty() || path.front() != '/') path = FileUtils::getInstance().getWritablePath() + name;
+    waitForWorker();
+    std::string path = fullSavePath(name);
     SDL_Surface* copy = target_->readPixels();
     if (!copy) {
         MainThreadQueue::shared().post([done = std::move(done), path] {
@@ -164,9 +216,18 @@ void RenderTexture::waitForPendingSaves() {
     pngWriter().waitIdle();
 }
 
+void RenderTexture::prepareToDraw(float) {
+    waitForWorker();
+    if (snapshotStale_) {
+        snapshot_ = Texture::createWithSurface(target_->readPixels());
+        snapshotStale_ = false;
+    }
+}
+
 void RenderTexture::draw(Renderer& renderer, const DrawState& state) {
     const Size& size = getContentSize();
     if (size.empty() || drawing_) return;
+    waitForWorker();
     if (snapshotStale_) {
         snapshot_ = Texture::createWithSurface(target_->readPixels());
         snapshotStale_ = false;

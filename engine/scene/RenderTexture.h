@@ -42,6 +42,12 @@ class RenderTexture : public Node {
     // taken in the writable folder. The file appears complete or not at all.
     using SaveCallback = std::function<void(bool ok, const std::string& fullPath)>;
     void saveToFile(const std::string& name, SaveCallback done);
+    // Clears, draws `node` and saves, as render() then saveToFile(), with the drawing, the
+    // encoding and the writing on the writer thread: a big picture costs the frame nothing.
+    // Labels are rasterised here first. The render texture keeps the tree and itself until
+    // `done` runs, and the tree must not change before; it is released on the main thread.
+    // Drawing into the target or showing it in between waits for the worker.
+    void renderToFile(Node* node, const std::string& name, SaveCallback done);
     // Blocks until the saves started so far are written (their callbacks still wait).
     static void waitForPendingSaves();
 
@@ -50,6 +56,7 @@ class RenderTexture : public Node {
     int getPixelsHigh() const;
 
     void draw(Renderer& renderer, const DrawState& state) override;
+    void prepareToDraw(float pixelDensity) override;
 
   private:
     std::unique_ptr<SdlRenderer> target_;
@@ -58,6 +65,10 @@ class RenderTexture : public Node {
     // What the node shows; remade after each end().
     RefPtr<Texture> snapshot_;
     bool snapshotStale_ = true;
+    // While the writer thread draws: the tree it draws and this texture, kept by the main thread.
+    RefPtr<Node> workerTree_;
+    RefPtr<RenderTexture> keptWhileDrawing_;
+    void waitForWorker();
 };
 
 }  // namespace engine

@@ -68,10 +68,12 @@ bool sameQuads(const std::vector<SkeletonQuad>& a, const std::vector<SkeletonQua
 }  // namespace
 
 void SkeletonAnimation::update(float dt) {
-    // A held pose (an ended animation, a one-key idle) leaves a still screen still.
+    // A held pose (an ended animation, a one-key idle) leaves a still screen still, and so does
+    // a pose nobody can see (a hidden effect, a faded one).
     previousQuads_ = instance_.getQuads();
     instance_.advance(dt);
-    if (!sameQuads(previousQuads_, instance_.getQuads())) Director::getInstance()->setNeedsRedraw();
+    if (mayShowChanges() && !sameQuads(previousQuads_, instance_.getQuads()))
+        Director::getInstance()->setNeedsRedraw();
 }
 
 Rect SkeletonAnimation::getBoundingBox() const {

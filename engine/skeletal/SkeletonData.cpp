@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/skeletal/SkeletonJsonReader.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::createEmpty() {
 
 std::shared_ptr<const SkeletonData> SkeletonData::createFromFiles(const std::string& jsonPath,
                                                                   const std::string& atlasPath, float scale) {
+    WorkMeter meter(Work::SkeletonLoaded);
     Atlas atlas = Atlas::loadFromFile(atlasPath);
     if (atlas.empty()) return createEmpty();  // the atlas reader has logged why
     std::ifstream in(jsonPath, std::ios::binary);

@@ -12,8 +12,11 @@ class FileLock {
   public:
     enum class Result { Acquired, HeldElsewhere, Failed };
 
-    // Tries once, without waiting. `lockFile` is the full path of the file to lock.
-    static std::unique_ptr<FileLock> tryAcquire(const std::string& lockFile, Result& result);
+    // Tries once, without waiting. `lockFile` is the full path of the file to lock; only a
+    // regular file is locked (a folder, a link or a FIFO in its place fails). On Failed, `why`
+    // (when given) names the file and the cause.
+    static std::unique_ptr<FileLock> tryAcquire(const std::string& lockFile, Result& result,
+                                                std::string* why = nullptr);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -43,7 +43,8 @@ int FileSystemCalls::unlink(const std::string& path) {
 }
 
 int FileSystemCalls::openForReading(const std::string& path) {
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO without a writer would hold open() forever.
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
 
 ssize_t FileSystemCalls::read(int fd, void* buffer, size_t size) {
@@ -56,6 +57,10 @@ int FileSystemCalls::fstat(int fd, struct stat& status) {
 
 int FileSystemCalls::stat(const std::string& path, struct stat& status) {
     return ::stat(path.c_str(), &status);
+}
+
+int FileSystemCalls::lstat(const std::string& path, struct stat& status) {
+    return ::lstat(path.c_str(), &status);
 }
 
 int FileSystemCalls::link(const std::string& from, const std::string& to) {
@@ -72,6 +77,10 @@ int FileSystemCalls::listFolder(const std::string& folder, std::vector<std::stri
     }
     ::closedir(dir);
     return 0;
+}
+
+ssize_t FileSystemCalls::append(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
 }
 
 FileSystemCalls& FileSystemCalls::current() {

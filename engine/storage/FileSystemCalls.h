@@ -24,13 +24,18 @@ class FileSystemCalls {
     virtual int rename(const std::string& from, const std::string& to);
     virtual int openFolder(const std::string& path);
     virtual int unlink(const std::string& path);
+    // The one write of an appended line (FileUtils::appendToFile); apart from write() so a test
+    // can fill the disk under a log without touching the atomic writes.
+    virtual ssize_t append(int fd, const void* data, size_t size);
 
-    // open with O_RDONLY | O_CLOEXEC.
+    // open with O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY: a FIFO never holds it.
     virtual int openForReading(const std::string& path);
     virtual ssize_t read(int fd, void* buffer, size_t size);
     virtual int fstat(int fd, struct stat& status);
     // Follows symbolic links, as stat(2) does.
     virtual int stat(const std::string& path, struct stat& status);
+    // Describes a symbolic link itself, as lstat(2) does.
+    virtual int lstat(const std::string& path, struct stat& status);
     virtual int link(const std::string& from, const std::string& to);
     // The names in `folder` without "." and ".."; -1 with errno set when it cannot be read.
     virtual int listFolder(const std::string& folder, std::vector<std::string>& names);

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/storage/FileSystemCalls.h"
 #include "engine/storage/PlistReader.h"
 
@@ -176,28 +178,41 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 }
 
 // POSIX calls rather than streams: a stream's read of a folder or a failing disk throws.
-bool FileUtils::readFileContents(const std::string& path, std::string& out) {
+bool FileUtils::readFileContents(const std::string& path, std::string& out, size_t maxBytes,
+                                 std::string* problem) {
     out.clear();
+    if (problem) problem->clear();
     FileSystemCalls& sys = FileSystemCalls::current();
+    auto fail = [&](int fd, std::string why) {
+        if (fd >= 0) sys.close(fd);
+        out.clear();
+        if (problem) *problem = std::move(why);
+        return false;
+    };
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     const int fd = sys.openForReading(path);
-    if (fd < 0) return false;
+    // EOVERFLOW: a 32-bit file offset cannot hold the size, so it is far beyond any limit.
+    if (fd < 0 && errno == EOVERFLOW) return fail(-1, tooLarge);
+    if (fd < 0) return errno == ENOENT ? false : fail(-1, std::strerror(errno));
     struct stat st {};
-    bool ok = sys.fstat(fd, st) == 0 && S_ISREG(st.st_mode);
-    if (ok && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    if (sys.fstat(fd, st) != 0) return fail(fd, errno == EOVERFLOW ? tooLarge : std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(fd, "not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return fail(fd, tooLarge);
+    out.reserve(static_cast<size_t>(st.st_size));
     char buffer[64 * 1024];
-    while (ok) {
+    for (;;) {
         const ssize_t n = sys.read(fd, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
-            break;
+            return fail(fd, std::strerror(errno));
         }
+        // The file may grow while it is read.
+        if (out.size() + static_cast<size_t>(n) > maxBytes) return fail(fd, tooLarge);
         out.append(buffer, static_cast<size_t>(n));
     }
     sys.close(fd);
-    if (!ok) out.clear();
-    return ok;
+    return true;
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
@@ -210,11 +225,48 @@ std::string FileUtils::getWritablePath() const {
     return writablePath_;
 }
 
-bool FileUtils::appendToFile(const std::string& path, const std::string& data) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) return false;
-    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    return std::fclose(file) == 0 && written;
+bool FileUtils::appendToFile(const std::string& path, const std::string& data, std::string* error) {
+    auto fail = [&](int fd, const char* why) {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = why;
+        return false;
+    };
+    // Read and write: the last byte tells whether an earlier line was left torn. O_NONBLOCK: a
+    // FIFO in the log's place must not hold the game up.
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) return fail(-1, std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(fd, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(fd, "not a regular file");
+    std::string text;
+    char last = '\n';
+    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) return fail(fd, std::strerror(errno));
+    if (last != '\n') text.push_back('\n');
+    text += data;
+
+    FileSystemCalls& sys = FileSystemCalls::current();
+    const char* at = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = sys.append(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : ENOSPC;
+            // Half a line would have the next one joined onto it.
+            if (left != text.size() && ::ftruncate(fd, st.st_size) != 0) {
+                // The torn tail stays; the next append starts a new line after it.
+            }
+            return fail(fd, std::strerror(code));
+        }
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
@@ -225,6 +277,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data, std::string& error) {
+    WorkMeter meter(Work::FileWritten);
     if (path.empty() || path.back() == '/') {
         error = "cannot write to \"" + path + "\": not a file name";
         return false;
@@ -313,21 +366,52 @@ void FileUtils::removeAtomicWriteLeftoversIn(const std::string& folder) {
 
 std::string FileUtils::setAsideDamaged(const std::string& path, int& error) {
     FileSystemCalls& sys = FileSystemCalls::current();
-    for (int n = 1; n < 10000; ++n) {
-        std::string aside = path + ".damaged-" + std::to_string(n);
-        if (sys.link(path, aside) == 0) {
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".damaged-";
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // One look at the folder gives the next number and the copies past keeping, however many
+    // there are.
+    std::vector<unsigned long long> copies;
+    std::vector<std::string> names;
+    if (sys.listFolder(folder.string(), names) != 0) names.clear();
+    for (const std::string& name : names) {
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 18) continue;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        copies.push_back(std::stoull(digits));
+    }
+    std::sort(copies.begin(), copies.end());
+    unsigned long long n = copies.empty() ? 1 : copies.back() + 1;
+    std::string aside;
+    for (int tries = 0; aside.empty(); ++tries, ++n) {
+        if (tries == 100) {
+            error = EEXIST;
+            return {};
+        }
+        const std::string candidate = path + ".damaged-" + std::to_string(n);
+        // link() never replaces a copy that appeared meanwhile; it refuses folders, which rename.
+        if (sys.link(path, candidate) == 0) {
             sys.unlink(path);
-            return aside;
+            aside = candidate;
+            break;
         }
         if (errno == EEXIST) continue;
         struct stat st {};
-        if (sys.stat(aside, st) == 0) continue;
-        if (sys.rename(path, aside) == 0) return aside;
-        error = errno;
-        return {};
+        if (sys.lstat(candidate, st) == 0) continue;
+        if (sys.rename(path, candidate) != 0) {
+            error = errno;
+            return {};
+        }
+        aside = candidate;
+        break;
     }
-    error = EEXIST;
-    return {};
+    copies.push_back(n);
+    std::sort(copies.begin(), copies.end());
+    // Oldest first; a copy that cannot go (a folder with things in it) is left alone.
+    for (size_t i = 0; i + kDamagedCopiesKept < copies.size(); ++i)
+        sys.unlink(path + ".damaged-" + std::to_string(copies[i]));
+    return aside;
 }
 
 void FileUtils::setAtomicWriteInterruptForTesting(std::optional<size_t> bytes) {

@@ -33,9 +33,17 @@ class FileUtils {
     bool isFileExist(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    // The most any read takes in; content files stay far below.
+    static constexpr size_t kReadLimit = size_t{512} << 20;
+    // What a save file (the stores, the shop file, the leaderboard) may weigh: they hold a few KB,
+    // so anything larger is not one of ours.
+    static constexpr size_t kSaveFileLimit = size_t{1} << 20;
+
     // Reads the file at `path` as it is (no search). False, without a log line, when it is not a
-    // regular file or a read fails; never throws.
-    [[nodiscard]] static bool readFileContents(const std::string& path, std::string& out);
+    // regular file, is larger than `maxBytes` or a read fails; `problem` (when given) then says
+    // which, and stays empty for a missing file. Never waits on a FIFO or device, never throws.
+    [[nodiscard]] static bool readFileContents(const std::string& path, std::string& out,
+                                               size_t maxBytes = kReadLimit, std::string* problem = nullptr);
 
     // The folder the game may write to; ends with a separator. Created when set.
     void setWritablePath(const std::string& path);
@@ -51,17 +59,24 @@ class FileUtils {
     // for a process that died, which neither logs nor tries again.
     [[nodiscard]] static bool writeFileAtomically(const std::string& path, const std::string& data,
                                                   std::string& error);
-    // Appends `data` to the end of `path` in one write (creating the file), for logs of one line
-    // per event: a crash loses at most the line being written. False when it cannot.
-    [[nodiscard]] static bool appendToFile(const std::string& path, const std::string& data);
+    // Appends `data` (a whole line) to the end of `path` in one write, creating the file, for logs
+    // of one line per event. The line lands whole or not at all: a short write (a full disk) is cut
+    // back off. A last line left torn by an earlier crash is ended first, so nothing is joined onto
+    // it. Only a regular file is appended to. False (with `error` set when given) when it cannot.
+    [[nodiscard]] static bool appendToFile(const std::string& path, const std::string& data,
+                                           std::string* error = nullptr);
     // Deletes the temporary files that interrupted writes of `path` left behind. Only for a
     // caller that is the one writer of that path (another write in flight would lose its file).
     static void removeAtomicWriteLeftovers(const std::string& path);
     // The same for every atomically written file in `folder`; only for the one process that
     // holds the folder (see FileLock).
     static void removeAtomicWriteLeftoversIn(const std::string& folder);
-    // Moves a damaged file to "<path>.damaged-<n>" with the first n not taken, never replacing
-    // an earlier copy. Returns the new name, or "" with `error` set to an errno value.
+    // How many kept-aside copies of one file stay: the newest.
+    static constexpr int kDamagedCopiesKept = 5;
+    // Moves a damaged file (or whatever stands in its place: a folder, a FIFO, a link) to
+    // "<path>.damaged-<n>", n one past the highest copy there, never replacing a copy; only the
+    // newest kDamagedCopiesKept copies stay. Returns the new name, or "" with `error` set to an
+    // errno value.
     [[nodiscard]] static std::string setAsideDamaged(const std::string& path, int& error);
     // Test hook: until reset with nullopt, atomic writes stop as if the process died after
     // `bytes` bytes of the temporary file (or, when the data is not longer than that, just

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -68,23 +70,45 @@ struct UserDefault::Impl {
         struct stat status {};
         if (FileSystemCalls::current().stat(path, status) != 0 && (errno == ENOENT || errno == ENOTDIR))
             return {};
-        const char* problem = "unreadable";
+        std::string problem;
         std::string data;
-        if (FileUtils::readFileContents(path, data)) {
+        if (FileUtils::readFileContents(path, data, FileUtils::kSaveFileLimit, &problem)) {
             if (auto decoded = UserDefaultFormat::decode(data)) return std::move(*decoded);
             problem = "damaged";
+        } else {
+            problem = "unreadable (" + (problem.empty() ? std::string("gone while read") : problem) + ")";
         }
         int error = 0;
         const std::string aside = FileUtils::setAsideDamaged(path, error);
-        log("UserDefault: %s store %s, %s%s; starting empty", problem, path.c_str(),
+        log("UserDefault: %s store %s, %s%s; starting empty", problem.c_str(), path.c_str(),
             aside.empty() ? "could not be moved aside: " : "kept as ",
             aside.empty() ? std::strerror(error) : aside.c_str());
         return {};
     }
 
     std::string snapshot() {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        // A batch's changes reach the disk in one write: none of them before it ends.
+        batchEnded.wait(lock, [this] { return batches == 0; });
         return UserDefaultFormat::encode(entries);
+    }
+
+    void beginBatch() {
+        std::lock_guard lock(mutex);
+        ++batches;
+    }
+
+    void endBatch() {
+        {
+            std::lock_guard lock(mutex);
+            --batches;
+        }
+        batchEnded.notify_all();
+    }
+
+    bool inBatch() const {
+        std::lock_guard lock(mutex);
+        return batches > 0;
     }
 
     std::optional<Stored> find(const std::string& key) const {
@@ -114,6 +138,8 @@ struct UserDefault::Impl {
 
     const std::string filePath;
     mutable std::mutex mutex;
+    std::condition_variable batchEnded;
+    int batches = 0;  // open Batch objects
     Entries entries;
     CoalescingFileWriter writer;  // last: its thread reads the members above
 };
@@ -229,7 +255,17 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 }
 
 bool UserDefault::flush() {
+    // The writer would wait for the batch, and the batch for this.
+    assert(!impl_->inBatch() && "flush() inside a UserDefault::Batch");
     return impl_->writer.flush();
+}
+
+UserDefault::Batch::Batch(UserDefault& store) : store_(store) {
+    store_.impl_->beginBatch();
+}
+
+UserDefault::Batch::~Batch() {
+    store_.impl_->endBatch();
 }
 
 const std::string& UserDefault::getFilePath() const {

@@ -37,6 +37,20 @@ class UserDefault {
     void setStringForKey(const std::string& key, const std::string& value);
     void deleteValueForKey(const std::string& key);
 
+    // Changes made while a batch lives reach the disk in the same write: after a crash the file
+    // holds all of them or none. Keep it short (the writer thread waits for its end) and do not
+    // flush() inside it.
+    class Batch {
+      public:
+        explicit Batch(UserDefault& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        UserDefault& store_;
+    };
+
     // Writes pending changes now and waits until they are on disk. False when that write
     // failed (it was logged and is being retried).
     bool flush();

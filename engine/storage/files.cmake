@@ -4,6 +4,7 @@ set(FILES
   FileSystemCalls.cpp
   FileLock.cpp
   FileUtils.cpp
+  LineAppender.cpp
   PlistReader.cpp
   PointString.cpp
   UserDefault.cpp

@@ -10,7 +10,9 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
@@ -21,6 +23,7 @@
 #include "engine/scene/TransitionFade.h"
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
+#include "game/hub/ScreenImages.h"
 #include "game/progress/CheckPoints.h"
 #include "game/progress/Gift.h"
 #include "game/progress/GiftButton.h"
@@ -60,6 +63,7 @@ constexpr Color3B kRestartColour{247, 243, 83};
 }  // namespace
 
 RefPtr<Scene> GameScene::createScene() {
+    WorkMeter meter(Work::SceneBuilt);
     auto scene = Scene::createWithPhysics();
     auto layer = GameScene::create();
     if (!scene || !layer) return scene;
@@ -130,11 +134,16 @@ void GameScene::game_prepare() {
     }
 
     auto game = Game::getInstance();
+    bool covered = false;
     if (!game->getDidShowLoading()) {
         game->setDidShowLoading(true);
         if (auto loading = LoadingLayer::create()) {
             addChild(loading, kLoadingZ, kLoadingTag);
-            loading->runAction(Sequence::create({DelayTime::create(kLoadingSeconds), RemoveSelf::create()}));
+            loading->runAction(Sequence::create({DelayTime::create(kLoadingSeconds), CallFunc::create([this] {
+                                                     removeChildByTag(kLoadingTag, true);
+                                                     onLoadingCoverGone();
+                                                 })}));
+            covered = true;
         }
     }
 
@@ -197,6 +206,9 @@ void GameScene::game_prepare() {
         Game::set_tutorial_completed(true);
     }
 
+    // Under the loading cover nothing opens: the menu's pop-ups wait for it to go.
+    if (!covered) prefetchMenuImages();
+
     auto keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode key, Event*) {
         if (key == KeyCode::Back) onBackKey();
@@ -204,7 +216,28 @@ void GameScene::game_prepare() {
     dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
 }
 
+void GameScene::onLoadingCoverGone() {
+    std::vector<std::string> start = ScreenImages::start();
+    // The tutorial may still be open over the menu.
+    if (tutorialLayer)
+        std::erase_if(start, [](const std::string& image) { return image.rfind("tutorial/", 0) == 0; });
+    TextureCache::getInstance().release(start);
+    prefetchMenuImages();
+}
+
+void GameScene::prefetchMenuImages() {
+    // The menu opens the shop, and the gift when it is due, at a tap.
+    TextureCache& textures = TextureCache::getInstance();
+    textures.prefetch(ScreenImages::shop());
+    if (Gift::get_time_left() < 1) textures.prefetch(ScreenImages::gift());
+}
+
 void GameScene::gameplay_start() {
+    // Nothing of the menu's pop-ups, the loading cover or the tutorial shows during a run.
+    TextureCache& textures = TextureCache::getInstance();
+    textures.release(ScreenImages::shop());
+    textures.release(ScreenImages::gift());
+    textures.release(ScreenImages::start());
     mainMenu->animateGameStart();
     hud->animateGameStart();
     coinsCounter->fade_in(0.3f, 0.f);
@@ -233,6 +266,8 @@ void GameScene::gameplay_gameover(int score) {
         platform::Plugins::gameServices().submitScore(kLeaderboard, Game::getScore(DISCIPLINE_MAIN));
 
     gameOver->animateOnEnter(runUnlockStep(score));
+    // A restart builds the next hub at a tap; a character unlocked just now is in its patterns.
+    TextureCache::getInstance().prefetch(ScreenImages::hub());
 
     const int session = Game::getSession();
     if (session <= kAnalyticsSessions)
@@ -288,6 +323,7 @@ void GameScene::did_select_gameover_restart() {
 
 void GameScene::did_select_tutorial() {
     if (tutorialLayer) return;
+    WorkMeter meter(Work::LayerBuilt);
     auto layer = TutorialLayer::create();
     if (!layer) return;
     layer->getCloseButton()->setVoidTouchDownCallback([this] { did_select_back_tutorial(); });
@@ -298,6 +334,7 @@ void GameScene::did_select_tutorial() {
 void GameScene::did_select_back_tutorial() {
     if (!tutorialLayer) return;
     std::exchange(tutorialLayer, nullptr)->removeFromParentAndCleanup(true);
+    if (!getChildByTag(kLoadingTag)) TextureCache::getInstance().release(ScreenImages::start());
 }
 
 namespace {
@@ -313,6 +350,7 @@ void setTreePaused(Node& node, bool paused) {
 
 void GameScene::did_select_pause() {
     if (!pauseLayer) {
+        WorkMeter meter(Work::LayerBuilt);
         auto layer = PauseLayer::create();
         if (!layer) return;
         layer->getResumeButton()->setVoidTouchDownCallback([this] { did_select_resume(); });
@@ -337,6 +375,7 @@ void GameScene::showExitLayer(exit_type kind) {
         exitLayer->setType(kind);
         return;
     }
+    WorkMeter meter(Work::LayerBuilt);
     auto layer = ExitLayer::create();
     if (!layer) return;
     layer->setType(kind);
@@ -349,15 +388,19 @@ void GameScene::showExitLayer(exit_type kind) {
             Director::getInstance()->end();
         });
     exitLayer = layer;
+    underExitLayer.hold(*gameplay);
+    underExitLayer.hold(*mainMenu);
 }
 
 void GameScene::onExitLayerSelectedNo() {
     if (!exitLayer) return;
     std::exchange(exitLayer, nullptr)->removeFromParentAndCleanup(true);
+    underExitLayer.release();
 }
 
 void GameScene::did_select_menu_shop() {
     if (!shopLayer) {
+        WorkMeter meter(Work::LayerBuilt);
         if (auto shop = ShopLayer::create()) {
             shop->setBackHandler([this] { did_select_back_shop(); });
             addChild(shop);
@@ -365,11 +408,18 @@ void GameScene::did_select_menu_shop() {
         }
     }
     mainMenu->animate_stop_shop_button();
+    // The shop covers the whole frame: what idles under it (the office's props, the tap hint)
+    // would only cost a window a redrawn frame each step.
+    if (shopLayer) {
+        gameplay->setVisible(false);
+        mainMenu->setVisible(false);
+    }
 }
 
 void GameScene::did_select_back_shop() {
     if (shopLayer) std::exchange(shopLayer, nullptr)->removeFromParentAndCleanup(true);
     gameplay->setVisible(true);
+    mainMenu->setVisible(true);
 }
 void GameScene::did_select_menu_gift() {
     auto world = SPWorldTime::getInstance();
@@ -383,6 +433,7 @@ void GameScene::did_select_menu_gift() {
     }
     if (Gift::get_time_left() > 0) return;
     if (!giftLayer) {
+        WorkMeter meter(Work::LayerBuilt);
         auto layer = GiftLayer::create();
         if (!layer) return;
         layer->setHud(hud);
@@ -391,10 +442,13 @@ void GameScene::did_select_menu_gift() {
         layer->getCloseButton()->setVoidTouchDownCallback([this] { did_select_back_gift(); });
         coinsCounter->getCoinsLabel()->setColor(Color3B::white());
         giftLayer = layer;
+        // The menu is hidden behind the coins tube: its shop is fetched again when it is back.
+        TextureCache::getInstance().release(ScreenImages::shop());
         layer->setState(GTS_INTRO);
     }
     hud->setVisible(false);
     mainMenu->setVisible(false);
+    underGiftLayer.hold(*gameplay);
 }
 
 void GameScene::did_select_back_gift() {
@@ -402,6 +456,10 @@ void GameScene::did_select_back_gift() {
     hud->setVisible(true);
     mainMenu->setVisible(true);
     std::exchange(giftLayer, nullptr)->removeFromParentAndCleanup(true);
+    underGiftLayer.release();
+    // The coins tube opens again only when the next gift is due.
+    TextureCache::getInstance().release(ScreenImages::gift());
+    prefetchMenuImages();
     coinsCounter->getCoinsLabel()->setColor(Color3B::black());
     mainMenu->animate_shop_button();
     Director::getInstance()->getScheduler().setTimeScale(1.f);
@@ -471,7 +529,7 @@ void GameScene::ad_video_didchange_state(platform::WATCH_VIDEO_TYPE purpose,
     Game::addCoins(kVideoReward);
     hud->refresh_coins(kVideoCoinsRefreshDelay);
     SPButton* video = gameOver->getVideoButton();
-    hud->flyCoins(video->getPosition(), kVideoFlyingCoins, false, nullptr, gameOver, 0.f);
+    hud->flyCoins(video->getPosition(), kVideoFlyingCoins, true, nullptr, gameOver, 0.f);
     video->setActive(false);
     video->runAction(
         Sequence::create({DelayTime::create(0.25f), ScaleTo::create(0.15f, 0.f), Hide::create()}));
@@ -490,6 +548,8 @@ void GameScene::share(share_type kind) {
     // The scene may be gone by the time the host reports: touch back on is all that runs.
     platform::PlatformManager::setShareDidFinishCallBack(
         [](bool) { Director::getInstance()->setTouchDispatchEnabled(true); });
+    // The card's pictures decode while the screen flashes.
+    TextureCache::getInstance().prefetch(ShareSquare::images());
     RefPtr<GameScene> self(this);
     SpaceDirector::getInstance()->flashScreen([self, kind] { self->shareCard(kind); });
 }
@@ -497,6 +557,7 @@ void GameScene::share(share_type kind) {
 void GameScene::shareCard(share_type kind) {
     std::string text = Game::getShareText();
     const Size size = getContentSize();
+    WorkMeter meter(Work::LayerBuilt);
     auto card = ShareSquare::createWithSize(size);
     auto target =
         card ? RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height)) : nullptr;
@@ -531,15 +592,16 @@ void GameScene::shareCard(share_type kind) {
         }
     }
 
-    target->render(card);
     card->removeFromParentAndCleanup(true);
     RefPtr<GameScene> self(this);
-    target->saveToFile(kShareFile, [self, target, text](bool ok, const std::string& path) {
+    // Drawn, encoded and written on the writer thread; the share follows when the file is there.
+    target->renderToFile(card, kShareFile, [self, text](bool ok, const std::string& path) {
         if (!ok) {
             log("share: %s was not written", path.c_str());
             Director::getInstance()->setTouchDispatchEnabled(true);
             return;
         }
+        TextureCache::getInstance().release(ShareSquare::images());
         self->lastSharePath = path;
         self->lastShareText = text;
         platform::PlatformManager::share(path, text);

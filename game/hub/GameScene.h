@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/runtime/WindowFocusListener.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/TreePause.h"
 #include "game/screens/ExitType.h"
 #include "game/share/ShareType.h"
 #include "game/shop/ShopManagerDelegate.h"
@@ -77,6 +78,9 @@ class GameScene : public engine::Layer,
     void onExit() override;
     void cleanup() override;
 
+    // Decodes ahead what the menu can open at a tap (the shop, a due gift).
+    void prefetchMenuImages();
+    void onLoadingCoverGone();
     void gameplay_start() override;
     void gameplay_gameover(int score) override;
 
@@ -153,6 +157,10 @@ class GameScene : public engine::Layer,
     PauseLayer* pauseLayer = nullptr;
     GiftLayer* giftLayer = nullptr;
     ExitLayer* exitLayer = nullptr;
+    // What the quit pop-up and the gift pop-up hold still under them while they are open: the
+    // office idling behind a dimmer is not worth a window's frame each step.
+    engine::TreePause underExitLayer;
+    engine::TreePause underGiftLayer;
     bool listening = false;
     bool restarting = false;
     std::string lastSharePath;

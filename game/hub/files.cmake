@@ -1,1 +1,1 @@
-set(FILES Game.cpp PlayerState.cpp GameScene.cpp HubState.cpp)
+set(FILES Game.cpp PlayerState.cpp GameScene.cpp HubState.cpp ScreenImages.cpp)

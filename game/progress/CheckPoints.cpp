@@ -4,7 +4,9 @@
 #include <array>
 #include <string>
 
+#include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
+#include "game/shop/PurchaseJournal.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/Shop.h"
 #include "platform/Plugins.h"
@@ -77,11 +79,20 @@ CheckPoints::StepResult CheckPoints::run_step(int score, GAME_OBJECT_TYPE item) 
     if (!result.reached) return result;
 
     data.reached = 1;
-    writeInt(kIndexKey, std::max(data.index + 1, 0));
-    writeInt(kScoreKey, 0);
-    ShopManager::getInstance()->set_item_purchase(item);
     const int unlocked = readInt(kUnlockCountKey) + 1;
-    writeInt(kUnlockCountKey, unlocked);
+    {
+        // The checkpoint passed and the character it unlocks land in one store write: a crash
+        // before the shop file holds the character leaves it noted, and the next launch records it.
+        engine::UserDefault::Batch together(*engine::UserDefault::getInstance());
+        writeInt(kIndexKey, std::max(data.index + 1, 0));
+        writeInt(kScoreKey, 0);
+        writeInt(kUnlockCountKey, unlocked);
+        PurchaseJournal::add(item);
+    }
+    // The shop file after the store, so a crash cannot leave the character without the checkpoint
+    // passed either (a failed flush is retried by the store; the character is free all the same).
+    (void)engine::UserDefault::getInstance()->flush();
+    ShopManager::getInstance()->recordNotedItems();
     const int session = Game::getSession();
     if (session <= kAnalyticsSessions)
         platform::Plugins::analytics().logEvent("SESSION_" + std::to_string(session), "POSELING_COUNT",

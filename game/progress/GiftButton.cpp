@@ -5,8 +5,11 @@
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/hub/ScreenImages.h"
 #include "game/progress/Gift.h"
 #include "platform/PlatformManager.h"
 #include "sp/SPFont.h"
@@ -46,6 +49,9 @@ bool GiftButton::initGift(const Size& size) {
     content->addChild(label, 2);
 
     schedule([this](float dt) { update(dt); }, 1.f, kUpdateKey);
+    // The refresh redraws only while the button can be seen (not under the shop or the gift
+    // pop-up, not faded out during a run); see update().
+    Director::getInstance()->getScheduler().setQuiet(kUpdateKey, static_cast<Node*>(this));
     update(0.f);
     return true;
 }
@@ -78,7 +84,12 @@ int GiftButton::computeState() {
 }
 
 void GiftButton::update(float) {
+    const int was = state_;
+    if (bg_->mayShowChanges()) Director::getInstance()->setNeedsRedraw();
     state_ = computeState();
+    // A tap opens the coins tube from now on: its pictures decode meanwhile.
+    if (state_ == GBS_READY && was != GBS_READY)
+        engine::TextureCache::getInstance().prefetch(ScreenImages::gift());
     switch (state_) {
         case GBS_READY:
             bg_->setTexture(kReadyImage);

@@ -16,6 +16,7 @@
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
 #include "game/progress/Gift.h"
 #include "game/progress/GiftVideoLayer.h"
@@ -98,10 +99,17 @@ bool GiftLayer::init() {
     panel->addChild(views, 1);
     viewsCounter_ = views;
 
+    // The square of rays turns behind the card, which shows it through its screen; clipped to
+    // the card, its corners never poke out past the card's sides.
+    auto beamsStencil = engine::Sprite::create();
+    beamsStencil->setTextureRect({0.f, 0.f, pw, ph});
+    beamsStencil->setPosition(0.5f * pw, 0.5f * ph);
+    auto beamsClip = engine::ClippingNode::create(beamsStencil);
+    panel->addChild(beamsClip, kBeamsZOrder);
     auto beams = engine::Sprite::create("gift/beams_background.png");
     beams->setScale(fitScale(0.975f * pw, beams->getContentSize().width));
     beams->setPosition(0.5f * pw, 0.5f * ph);
-    panel->addChild(beams, kBeamsZOrder);
+    beamsClip->addChild(beams);
     beams_ = beams;
 
     auto getRich = SPButton::createWithImage("gift/get_rich.png");
@@ -295,7 +303,14 @@ void GiftLayer::enterCounting() {
     const int reward = Gift::get_gift_reward();
     coinsPerTick_ = reward / static_cast<int>(static_cast<float>(d) / kTickInterval);
     coinsToGive_ = reward;
-    Gift::set_receive_gift();
+    {
+        // The gift's coins are the player's from the moment it is collected, in the same write
+        // of the store as the collection itself; the count below only shows them arriving.
+        engine::UserDefault::Batch together(*engine::UserDefault::getInstance());
+        Gift::set_receive_gift();
+        Game::addCoins(reward);
+    }
+    if (hud_) hud_->setCoinsStillToShow(coinsToGive_);
 
     viewsCounter_->setVisible(true);
     showViews(0);
@@ -322,12 +337,12 @@ void GiftLayer::update(float dt) {
     fly_coins();
     if (coinsToGive_ - coinsPerTick_ > 0) {
         coinsToGive_ -= coinsPerTick_;
-        Game::addCoins(coinsPerTick_);
+        if (hud_) hud_->setCoinsStillToShow(coinsToGive_);
         if (hud_) hud_->refresh_coins(1.5f);
     }
     if (countingTimeLeft_ <= kTickTolerance) {
-        Game::addCoins(coinsToGive_);
         coinsToGive_ = 0;
+        if (hud_) hud_->setCoinsStillToShow(0);
         viewsShown_ = targetViews_;
         showViews(targetViews_);
         if (hud_) hud_->refresh_coins(1.5f);
@@ -340,6 +355,16 @@ void GiftLayer::fly_coins() {
     engine::Vec2 from = viewsCounter_->getParent()->convertToWorldSpace(viewsCounter_->getPosition());
     from.x += 0.2f * viewsCounter_->getBoundingBox().size.width;
     hud_->flyCoins_2(convertToNodeSpace(from), engine::randomInt(2, 3), true, nullptr, this, 0.f);
+}
+
+void GiftLayer::onExit() {
+    // Closed while still counting: the coins are paid already; the counter shows them all.
+    if (hud_ && coinsToGive_ > 0) {
+        coinsToGive_ = 0;
+        hud_->setCoinsStillToShow(0);
+        hud_->refresh_coins(0.f);
+    }
+    GameLayer::onExit();
 }
 
 void GiftLayer::enterDone() {

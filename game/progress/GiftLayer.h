@@ -1,7 +1,8 @@
 #pragma once
 // The coins tube: the pop-up that pays the timed gift. A mock video site shows the player's
 // film; a view counter races up while coins stream into the hub's coin counter in equal
-// instalments, the rest at the end. States run intro -> upload -> counting -> done; the
+// instalments, the rest at the end. The whole reward is the player's when the count starts;
+// the instalments are only what the counter shows. States run intro -> upload -> counting -> done; the
 // film's own end (15 s) enables sharing and closing.
 //
 // Times here are scheduler time: fast-forward sets the global time scale to 4, so the count,
@@ -33,6 +34,7 @@ class GiftLayer : public GameLayer {
     ~GiftLayer() override;
 
     bool init() override;
+    void onExit() override;
 
     void setState(gift_tube_states state);
     void didSelectButtonGetRich();
@@ -66,6 +68,7 @@ class GiftLayer : public GameLayer {
     std::int64_t getTargetViews() const { return targetViews_; }
     double getViewsPerTick() const { return viewsPerTick_; }
     float getCountingTimeLeft() const { return countingTimeLeft_; }
+    // Coins of the reward the count has not shown yet; all of it is in the balance already.
     int getCoinsToGive() const { return coinsToGive_; }
     int getCoinsPerTick() const { return coinsPerTick_; }
     // Target views for a best score: 64 bits, as a best of 464 already passes 2^31.

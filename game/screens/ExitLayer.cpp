@@ -1,5 +1,7 @@
 #include "game/screens/ExitLayer.h"
 
+#include <algorithm>
+
 #include "app/SpaceDirector.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -61,6 +63,7 @@ bool ExitLayer::init() {
     getTitleLabel();
     getYesButton();
     getNoButton();
+    fitTitle();
 
     const engine::Size& frameSize = frame_->getContentSize();
     engine::Vec2 centre(frameSize.width * 0.5f, frameSize.height * 0.5f);
@@ -82,6 +85,21 @@ void ExitLayer::setType(exit_type type) {
         default:
             break;
     }
+    fitTitle();
+}
+
+// The title keeps at least the margin the YES and NO buttons keep from the dialog's sides.
+void ExitLayer::fitTitle() {
+    engine::Sprite* dialog = getPopupSprite();
+    engine::Label* title = getTitleLabel();
+    if (!dialog || !title || !yesButton_ || !noButton_) return;
+    const float dw = dialog->getContentSize().width;
+    const float margin =
+        std::min(yesButton_->getBoundingBox().getMinX(), dw - noButton_->getBoundingBox().getMaxX());
+    const float room = dw - 2.f * std::max(margin, 0.f);
+    const float heightScale = scaleToHeight(*title, 0.25f * dialog->getContentSize().height);
+    const float width = title->getContentSize().width * heightScale;
+    title->setScale(width > room && width > 0.f ? heightScale * room / width : heightScale);
 }
 
 engine::Sprite* ExitLayer::getFrame() {

@@ -35,6 +35,8 @@ class ExitLayer : public engine::Layer {
 
   private:
     engine::RefPtr<SPButton> makeButton(const char* text, float offsetInWidths);
+    // Narrows the title, when it is wider, to the room the buttons leave between their margins.
+    void fitTitle();
 
     exit_type type_ = EXIT_QUIT_GAME;
     engine::Sprite* popupSprite_ = nullptr;

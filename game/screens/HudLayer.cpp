@@ -1,4 +1,6 @@
 #include "game/screens/HudLayer.h"
+
+#include <algorithm>
 #include "sp/SPLayout.h"
 
 #include <string>
@@ -109,7 +111,7 @@ void HudLayer::refresh_coins(float delay) {
         return;
     }
     if (!coinsCounter_) return;
-    coinsCounter_->setCoins(Game::getCoins(), false, false);
+    coinsCounter_->setCoins(std::max(0, Game::getCoins() - coinsStillToShow_), false, false);
     const float w = getContentSize().width;
     const float counterWidth = coinsCounter_->getContentSize().width;
     coinsCounter_->setPosition(w - 0.05f * w - 0.5f * counterWidth, 0.955f * getContentSize().height);

@@ -35,6 +35,10 @@ class HudLayer : public GameLayer {
     // Re-reads the player's coins into the counter and pins its right edge 0.05 W from the
     // screen edge; with a delay (seconds) it does so later.
     void refresh_coins(float delay);
+    // Coins the player already owns that the counter does not show yet (a gift pop-up still
+    // counting them in); the counter shows the balance less these.
+    void setCoinsStillToShow(int coins) { coinsStillToShow_ = coins; }
+    int getCoinsStillToShow() const { return coinsStillToShow_; }
     void animateGameStart();
     // `position` is the crash point in HUD coordinates; (-1000, -1000) when the player left
     // the screen.
@@ -76,6 +80,7 @@ class HudLayer : public GameLayer {
     CoinsAmmountSprite* coinsCounter_ = nullptr;
     SPButton* pauseButton_ = nullptr;
     bool newBest_ = false;
+    int coinsStillToShow_ = 0;
 
     engine::Sprite* crashSign_ = nullptr;
     engine::ClippingNode* spotlightClip_ = nullptr;

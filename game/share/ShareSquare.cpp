@@ -15,12 +15,21 @@ namespace {
 constexpr int kBackgroundZOrder = 0;
 constexpr int kCharacterZOrder = 1;
 constexpr int kLabelZOrder = 2;
+constexpr const char* kBackgroundImage = "share/share_background_0.png";
+constexpr const char* kFloorImage = "gameplay/pattern.png";
+constexpr const char* kPopupImage = "gift/popup.png";
+constexpr const char* kTitleImage = "gift/can_you.png";
 
 }  // namespace
 
 engine::RefPtr<ShareSquare> ShareSquare::createWithSize(const engine::Size& size) {
     auto card = engine::make<ShareSquare>();
     return card->initWithSize(size) ? card : nullptr;
+}
+
+std::vector<std::string> ShareSquare::images() {
+    const GAME_OBJECT_TYPE selected = ShopManager::getInstance()->get_item_selected(GOTC_CAMERA_CHARACTERS);
+    return {kBackgroundImage, Shop::getItemImgPath(selected, GOF_B), kFloorImage, kPopupImage, kTitleImage};
 }
 
 ShareSquare::ShareSquare() = default;
@@ -38,7 +47,7 @@ bool ShareSquare::initWithSize(const engine::Size& size) {
 void ShareSquare::prepare() {
     const engine::Size size = getContentSize();
 
-    auto background = engine::Sprite::create("share/share_background_0.png");
+    auto background = engine::Sprite::create(kBackgroundImage);
     background->setScale(fitScale(size.width, background->getContentSize().width));
     background->setPosition(0.5f * size.width, 0.5f * size.height);
     addChild(background, kBackgroundZOrder);
@@ -87,12 +96,12 @@ engine::Label* ShareSquare::getscoreLabel() {
 void ShareSquare::prepareForCoinsTube(std::int64_t views) {
     const engine::Size size = getContentSize();
 
-    auto floor = engine::Sprite::create("gameplay/pattern.png");
+    auto floor = engine::Sprite::create(kFloorImage);
     floor->setScale(fitScale(size.width, floor->getContentSize().width));
     floor->setPosition(0.5f * size.width, 0.5f * size.height);
     addChild(floor, kBackgroundZOrder);
 
-    auto popup = engine::Sprite::create("gift/popup.png");
+    auto popup = engine::Sprite::create(kPopupImage);
     popup->setOpacity(255);
     popup->setScale(fitScale(0.95f * size.width, popup->getContentSize().width));
     popup->setPosition(0.5f * size.width, 0.5f * size.height);
@@ -101,7 +110,7 @@ void ShareSquare::prepareForCoinsTube(std::int64_t views) {
     const float w = popup->getContentSize().width;
     const float h = popup->getContentSize().height;
 
-    auto title = engine::Sprite::create("gift/can_you.png");
+    auto title = engine::Sprite::create(kTitleImage);
     title->setScale(fitScale(0.125f * h, title->getContentSize().height));
     title->setPosition(0.5f * w, 0.89f * h);
     popup->addChild(title);

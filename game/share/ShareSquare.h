@@ -5,6 +5,8 @@
 // coins-tube pop-up with its view count (prepareForCoinsTube). It lives for one render.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Sprite.h"
@@ -19,6 +21,8 @@ class ShareSquare : public engine::Sprite {
     static constexpr int kPopupZOrder = 10;
 
     static engine::RefPtr<ShareSquare> createWithSize(const engine::Size& size);
+    // The images a card of either kind draws (besides the film's), to decode ahead of it.
+    static std::vector<std::string> images();
     ShareSquare();
     ~ShareSquare() override;
 

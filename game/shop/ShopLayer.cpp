@@ -99,6 +99,13 @@ bool ShopLayer::init() {
     addChild(grid, kGridZ);
     collectionView_ = grid;
 
+    // The back button's wide touch area reaches down over the grid's top row once the grid
+    // has scrolled; it answers only in the bar above the grid.
+    if (SPButton* back = getBackButton()) {
+        const float barBottom = grid->getBoundingBox().getMaxY();
+        back->setTouchAreaLimit(engine::Rect(0.f, barBottom, w, h - barBottom));
+    }
+
     reloadData();
     grid->scrollToTop();
     for (SPCollectionViewCell* cell : grid->getCells()) {
@@ -232,12 +239,10 @@ void ShopLayer::didSelectCell(SPCollectionView*, SPCollectionViewCell* cell) {
         SoundDirector::playSound(SND_CLICK);
         return;
     }
-    if (Game::getCoins() < kPrice) {
+    if (!shop->buy(type, kPrice)) {
         SoundDirector::playSound(SND_CLICK);
         return;
     }
-    Game::addCoins(-kPrice);
-    shop->set_item_purchase(type);
     shop->set_item_selected(type);
     auto& analytics = platform::Plugins::analytics();
     analytics.logEvent("SHOP", "ITEMS_COUNT", std::to_string(shop->get_items_purchased(GOTC_ALL, -1).size()),

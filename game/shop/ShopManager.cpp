@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
+#include "engine/storage/UserDefault.h"
+#include "game/hub/Game.h"
+#include "game/shop/PurchaseJournal.h"
 #include "game/world/Shop.h"
 #include "sp/SPUserDefault.h"
 
@@ -36,6 +40,9 @@ ShopManager::ShopManager() = default;
 void ShopManager::preload() {
     // A first start makes the file and adds a dozen items; one write covers them all.
     dataModel_ = engine::make<ShopDataModel>(kDataFile, true);
+    // A save on the writer thread lands after the purchase's frame: the note of what was paid
+    // for goes once the file holds it.
+    dataModel_->setOnSaved([] { PurchaseJournal::clear(); });
 
     if (!dataModel_->isPurchased(GOT_CAMERA_CHARACTER_1)) {
         dataModel_->purchase(GOT_CAMERA_CHARACTER_1);
@@ -53,7 +60,45 @@ void ShopManager::preload() {
 
     // Every start: a purchase of an owned item writes nothing.
     for (GAME_OBJECT_TYPE item : kFreeItems) dataModel_->purchase(item);
+    // A purchase cut short by a crash after its payment landed.
+    for (GAME_OBJECT_TYPE item : PurchaseJournal::items()) dataModel_->purchase(item);
     dataModel_->releaseSaves();
+    if (dataModel_->isSaved()) PurchaseJournal::clear();
+}
+
+bool ShopManager::buy(GAME_OBJECT_TYPE type, int price) {
+    if (Game::getCoins() < price) return false;
+    engine::UserDefault& store = *engine::UserDefault::getInstance();
+    {
+        // The coins and the note of what they paid for land in one write of the store.
+        engine::UserDefault::Batch together(store);
+        PurchaseJournal::add(type);
+        Game::addCoins(-price);
+    }
+    // The shop file is written only once the payment is on disk: a crash in between must not
+    // leave an item that was never paid for.
+    if (!store.flush()) {
+        {
+            engine::UserDefault::Batch together(store);
+            Game::addCoins(price);
+            PurchaseJournal::remove(type);
+        }
+        engine::log("ShopManager: purchase of item %d refused: the coins could not be saved",
+                    static_cast<int>(type));
+        return false;
+    }
+    recordNotedItems();
+    return true;
+}
+
+void ShopManager::recordNotedItems() {
+    for (GAME_OBJECT_TYPE item : PurchaseJournal::items()) dataModel_->purchase(item);
+    // Otherwise the note stays, and the next launch records the items again.
+    if (dataModel_->isSaved()) PurchaseJournal::clear();
+}
+
+bool ShopManager::isSaved() const {
+    return dataModel_ && dataModel_->isSaved();
 }
 
 engine::RefPtr<ShopItem> ShopManager::get_item(GAME_OBJECT_TYPE type) const {

@@ -19,6 +19,8 @@ class ShopManager : public engine::Ref {
     static std::shared_ptr<ShopManager> getInstance();
     // Forgets the shared manager; tests use it to simulate a restart.
     static void destroyInstance();
+    // The manager if one was built, without building it.
+    static ShopManager* getInstanceIfAlive() { return instance_.get(); }
 
     engine::RefPtr<ShopItem> get_item(GAME_OBJECT_TYPE type) const;
     std::vector<GAME_OBJECT_TYPE> get_items(GAME_OBJECT_TYPES_CATEGORY category, int) const;
@@ -28,6 +30,15 @@ class ShopManager : public engine::Ref {
     std::vector<GAME_OBJECT_TYPE> get_items_locked(GAME_OBJECT_TYPES_CATEGORY category, int) const;
 
     bool is_item_purchased(GAME_OBJECT_TYPE type) const;
+    // Pays `price` coins for `type` and records it, whole or not at all whatever crash comes
+    // (see PurchaseJournal). False, with a log line and the coins kept, when the payment could
+    // not be saved or the coins do not reach.
+    bool buy(GAME_OBJECT_TYPE type, int price);
+    // Records every item noted in the PurchaseJournal (paid for, or unlocked) and forgets the
+    // notes once the shop file holds them on disk.
+    void recordNotedItems();
+    // Every purchase and unlock of the session is on disk in the shop file.
+    bool isSaved() const;
     void set_item_purchase(GAME_OBJECT_TYPE type);
     void set_item_not_new(GAME_OBJECT_TYPE type);
 

@@ -28,8 +28,6 @@ constexpr float kOpenElasticPeriod = 1.5f;
 constexpr float kCloseSeconds = 0.2f;
 constexpr float kDimmerFadeIn = 0.25f;
 constexpr uint8_t kDimmerOpacity = 150;
-// Part of the window's width the title may take.
-constexpr float kTitleWidth = 0.9f;
 }  // namespace
 
 engine::RefPtr<SocialBallUnlockLayer> SocialBallUnlockLayer::create() {
@@ -116,10 +114,10 @@ bool SocialBallUnlockLayer::init() {
     return true;
 }
 
-// The title's size follows the window's height; a long text on a wide window is narrowed to
-// stay inside its frame.
+// The title's size follows the window's height; a long text is narrowed to the go-to button's
+// width, so it keeps at least the margin the button keeps from the window's sides.
 void SocialBallUnlockLayer::fitTitle() {
-    const float room = kTitleWidth * window_->getContentSize().width;
+    const float room = goToButton_->getBoundingBox().size.width;
     const float width = titleLabel_->getContentSize().width;
     titleLabel_->setScale(width > room ? room / width : 1.f);
 }

@@ -40,6 +40,8 @@ class SocialBallUnlockLayer : public engine::Layer {
     void setCloseCallback(Callback callback) { closeCallback_ = std::move(callback); }
 
     engine::Sprite* getWindow() const { return window_; }
+    // The black cover over the shop, faded in when the pop-up opens.
+    engine::LayerColor* getDimmer() const { return dimmer_; }
     SPButton* getGoToButton() const { return goToButton_; }
     SPButton* getCloseButton() const { return closeButton_; }
     engine::Label* getTitleLabel() const { return titleLabel_; }

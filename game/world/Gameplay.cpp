@@ -492,6 +492,7 @@ void Gameplay::endOffScreen() {
     colourScoreLabel();
     if (hud) hud->animateGameOver(crashPoint);
     player->stop_hoverboard();
+    player->stop_recording();
 }
 
 void Gameplay::endByCrash(const engine::Vec2& point) {
@@ -505,6 +506,7 @@ void Gameplay::endByCrash(const engine::Vec2& point) {
     SoundDirector::playSound(SND_CRASH);
     if (hud) hud->animateGameOver(crashPoint);
     player->stop_hoverboard();
+    player->stop_recording();
     disable_speed_mode();
 }
 

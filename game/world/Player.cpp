@@ -139,6 +139,12 @@ void Player::fitSkin() {
     skin->setScale(fitScale(size.width, skin->getContentSize().width));
 }
 
+void Player::stop_recording() {
+    if (!recordingDot) return;
+    recordingDot->stopAllActions();
+    recordingDot->setVisible(false);
+}
+
 void Player::addRecordingDot() {
     // Without a skin there is nothing to carry the dot.
     if (!skin) return;

@@ -23,6 +23,8 @@ class Player : public GameObject {
     // Hooks for the start and end of a run; nothing to do yet.
     void drive_hoverboard() {}
     void stop_hoverboard() {}
+    // The run is over: the recording dot goes out (and stops costing a window a frame a step).
+    void stop_recording();
 
     engine::Sprite* getSkin() const { return skin; }
     engine::Sprite* getCameraField() const { return cameraField; }

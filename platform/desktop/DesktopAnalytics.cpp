@@ -40,8 +40,7 @@ void DesktopAnalytics::logEvent(const std::string& category, const std::string& 
 
     // One write per line, so a crash loses at most the line being written.
     std::string line = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
-    if (!engine::FileUtils::appendToFile(filePath(), line))
-        engine::log("analytics: cannot append to %s", filePath().c_str());
+    (void)logFile_.append(filePath(), line);
 }
 
 }  // namespace platform

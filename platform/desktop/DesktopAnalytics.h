@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/storage/LineAppender.h"
 #include "platform/AnalyticsPlugin.h"
 
 namespace platform {
@@ -20,6 +21,7 @@ class DesktopAnalytics : public AnalyticsPlugin {
 
   private:
     bool initialised_ = false;
+    engine::LineAppender logFile_{"analytics"};
 };
 
 }  // namespace platform

@@ -1,12 +1,11 @@
 #include "platform/desktop/DesktopGameServices.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/storage/FileUtils.h"
+#include "platform/desktop/LeaderboardFile.h"
 #include "platform/desktop/LeaderboardOverlay.h"
 
 namespace platform {
@@ -34,21 +33,30 @@ void DesktopGameServices::signIn() {
     });
 }
 
-std::map<std::string, long> DesktopGameServices::readBoards() const {
-    std::map<std::string, long> boards;
-    std::string text = engine::FileUtils::getInstance().getStringFromFile(filePath());
-    if (text.empty()) return boards;
-    rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        engine::log("leaderboard: %s is not a JSON object; starting empty", filePath().c_str());
-        return boards;
+std::map<std::string, long> DesktopGameServices::readBoards() {
+    writer_.waitIdle();
+    const std::string path = filePath();
+    std::string text;
+    std::string problem;
+    if (!engine::FileUtils::readFileContents(path, text, engine::FileUtils::kSaveFileLimit, &problem)) {
+        // A missing file is a board with no scores yet, which needs no line.
+        damaged_ = !problem.empty();
+        report(damaged_ ? std::vector<std::string>{"cannot read it: " + problem}
+                        : std::vector<std::string>{});
+        return {};
     }
-    // Const iterators: comparing mutable ones is ambiguous in C++20 under Clang.
-    const rapidjson::Document& board = doc;
-    for (auto it = board.MemberBegin(); it != board.MemberEnd(); ++it)
-        if (it->value.IsInt64()) boards[it->name.GetString()] = static_cast<long>(it->value.GetInt64());
-    return boards;
+    LeaderboardFile::Contents contents = LeaderboardFile::parse(text);
+    damaged_ = !contents.problems.empty();
+    report(contents.problems);
+    return std::move(contents.boards);
+}
+
+void DesktopGameServices::report(const std::vector<std::string>& problems) {
+    // The board is read at every game over: the same trouble is told once, until it changes.
+    if (problems == reported_) return;
+    reported_ = problems;
+    for (const std::string& line : problems)
+        engine::log("leaderboard: %s: %s", filePath().c_str(), line.c_str());
 }
 
 void DesktopGameServices::submitScore(const std::string& leaderboard, long score) {
@@ -61,18 +69,24 @@ void DesktopGameServices::submitScore(const std::string& leaderboard, long score
     if (listener_) listener_->onScoreSubmitted(leaderboard, score);
 }
 
-void DesktopGameServices::writeBoards(const std::map<std::string, long>& boards) const {
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    for (const auto& [name, value] : boards) {
-        writer.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
-        writer.Int64(value);
+void DesktopGameServices::writeBoards(const std::map<std::string, long>& boards) {
+    const std::string path = filePath();
+    if (damaged_) {
+        // What could not be read is kept, as with the other files, before it is replaced.
+        int error = 0;
+        const std::string aside = engine::FileUtils::setAsideDamaged(path, error);
+        if (aside.empty()) {
+            engine::log("leaderboard: %s not written: the unreadable file could not be kept aside: %s",
+                        path.c_str(), std::strerror(error));
+            return;
+        }
+        engine::log("leaderboard: %s kept as %s before it is rewritten", path.c_str(), aside.c_str());
+        damaged_ = false;
     }
-    writer.EndObject();
-    if (!engine::FileUtils::writeFileAtomically(filePath(),
-                                                std::string(buffer.GetString(), buffer.GetSize())))
-        engine::log("leaderboard: cannot write %s", filePath().c_str());
+    writer_.post([path, text = LeaderboardFile::serialise(boards)] {
+        if (!engine::FileUtils::writeFileAtomically(path, text))
+            engine::log("leaderboard: cannot write %s", path.c_str());
+    });
 }
 
 void DesktopGameServices::showAllLeaderboards() {

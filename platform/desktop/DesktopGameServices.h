@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/render/WorkerThread.h"
 #include "platform/GameServicesPlugin.h"
 
 namespace platform {
@@ -26,14 +28,21 @@ class DesktopGameServices : public GameServicesPlugin {
     void setListener(GameServicesListener* listener) override { listener_ = listener; }
     GameServicesListener* getListener() const override { return listener_; }
 
-    // Best score of each board, as stored.
-    std::map<std::string, long> readBoards() const;
+    // Best score of each board, as stored. An unreadable file (or a member that is not a score)
+    // is logged once and kept aside at the next write.
+    std::map<std::string, long> readBoards();
     std::string filePath() const;
 
   private:
-    void writeBoards(const std::map<std::string, long>& boards) const;
+    void writeBoards(const std::map<std::string, long>& boards);
+    void report(const std::vector<std::string>& problems);
 
+    // The board file is written here, off the frame (an fsync takes milliseconds); reads wait
+    // for it first. Joined, after its last write, on destruction.
+    mutable engine::WorkerThread writer_;
     bool signedIn_ = false;
+    bool damaged_ = false;               // the file on disk holds something unread
+    std::vector<std::string> reported_;  // the problems last logged
     GameServicesListener* listener_ = nullptr;
     // Lets a posted sign-in report find out that the plug-in has gone.
     std::shared_ptr<DesktopGameServices*> alive_;

@@ -20,7 +20,7 @@ void writeString(rapidjson::Writer<rapidjson::StringBuffer>& w, const std::strin
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopHostOptions options)
-    : options_(options), view_(std::make_unique<DesktopHostView>([this] { closeOverlay(); })) {}
+    : options_(options), view_(std::make_unique<DesktopHostView>(*this)) {}
 
 DesktopHost::~DesktopHost() = default;
 
@@ -64,7 +64,8 @@ bool DesktopHost::callVoid(const std::string& name, const std::string&,
 bool DesktopHost::callBool(const std::string& name) {
     if (name == "checkForInternetConnection") {
         log(name, {});
-        return options_.network;
+        if (options_.network) return *options_.network;
+        return !options_.networkProbe || options_.networkProbe();
     }
     if (name == "isHeyzapAvailable") {
         log(name, {});
@@ -83,11 +84,21 @@ void DesktopHost::update() {
     }
     if (overlay_ != DesktopOverlay::None && --overlayFramesLeft_ <= 0) finishOverlay(true);
 
+    std::vector<bool> shared;
+    {
+        std::lock_guard lock(sharesMutex_);
+        shared.swap(sharesDone_);
+    }
+    for (bool ok : shared)
+        due_.push_back([this, ok] {
+            logLine("callback", "onShareDidFinish", {ok ? "true" : "false"});
+            NativeHelper::onShareDidFinish(ok);
+        });
     // Entry points may call into the host again; what they queue runs next frame.
     auto due = std::move(due_);
     due_.clear();
     for (auto& call : due) call();
-    view_->refresh(*this);
+    view_->refresh();
 }
 
 void DesktopHost::closeOverlay() {
@@ -109,9 +120,17 @@ void DesktopHost::finishOverlay(bool completed) {
 }
 
 void DesktopHost::share(const std::string& text, const std::string& path) {
+    shareWriter_.post([this, text, path, target = folder()] {
+        const bool ok = copyShare(target, text, path);
+        std::lock_guard lock(sharesMutex_);
+        sharesDone_.push_back(ok);
+    });
+}
+
+bool DesktopHost::copyShare(const std::string& target, const std::string& text, const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path shares = fs::path(folder()) / kSharesFolder;
+    fs::path shares = fs::path(target) / kSharesFolder;
     fs::create_directories(shares, ec);
     // Earlier launches' shares stay: take the first number not used yet.
     std::string stem;
@@ -119,15 +138,17 @@ void DesktopHost::share(const std::string& text, const std::string& path) {
         stem = fs::path(path).stem().string() + "_" + std::to_string(++sharesMade_);
     } while (fs::exists(shares / (stem + ".txt"), ec));
     fs::path image = shares / (stem + fs::path(path).extension().string());
-    bool ok = !ec && fs::copy_file(path, image, fs::copy_options::overwrite_existing, ec) && !ec;
-    if (ok) ok = engine::FileUtils::writeFileAtomically((shares / (stem + ".txt")).string(), text);
-    if (!ok)
-        engine::log("host: cannot share %s: %s", path.c_str(), ec ? ec.message().c_str() : "write failed");
+    // Written as every other file is, so a kill mid-copy leaves no broken picture behind.
+    std::string picture;
+    std::string problem;
+    bool ok =
+        !ec && engine::FileUtils::readFileContents(path, picture, engine::FileUtils::kReadLimit, &problem);
+    if (!ok && problem.empty()) problem = ec ? ec.message() : "no such file";
+    if (ok) ok = engine::FileUtils::writeFileAtomically(image.string(), picture, problem);
+    if (ok) ok = engine::FileUtils::writeFileAtomically((shares / (stem + ".txt")).string(), text, problem);
+    if (!ok) engine::log("host: cannot share %s: %s", path.c_str(), problem.c_str());
     // The sheet closes either way; the game only needs to know it is back in front.
-    due_.push_back([this, ok] {
-        logLine("callback", "onShareDidFinish", {ok ? "true" : "false"});
-        NativeHelper::onShareDidFinish(ok);
-    });
+    return ok;
 }
 
 void DesktopHost::reportVideo(int state) {
@@ -156,7 +177,7 @@ void DesktopHost::logLine(const char* key, const std::string& name, const std::v
     w.EndObject();
     std::string line = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
     std::string path = (std::filesystem::path(folder()) / kLogFileName).string();
-    if (!engine::FileUtils::appendToFile(path, line)) engine::log("host: cannot append to %s", path.c_str());
+    (void)logFile_.append(path, line);
 }
 
 }  // namespace platform

@@ -10,9 +10,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <mutex>
+
+#include "engine/render/WorkerThread.h"
+#include "engine/storage/LineAppender.h"
 #include "platform/HostBridge.h"
 
 namespace platform {
@@ -20,8 +25,11 @@ namespace platform {
 class DesktopHostView;
 
 struct DesktopHostOptions {
-    bool network = true;  // what "checkForInternetConnection" answers
+    // What "checkForInternetConnection" answers: forced on or off, or else what `networkProbe`
+    // tells (on without one).
+    std::optional<bool> network;
     bool adsFill = true;  // false: no rewarded video ever becomes available
+    std::function<bool()> networkProbe = nullptr;
 };
 
 enum class DesktopOverlay { None, Interstitial, Video };
@@ -62,6 +70,10 @@ class DesktopHost : public HostBridge {
     const DesktopHostOptions& options() const { return options_; }
     DesktopHostView& view() { return *view_; }
 
+    // Blocks until the shares' files are copied; their reports still wait for update() (the
+    // headless runner calls it before each update, so a seeded run repeats exactly).
+    void waitForShares() { shareWriter_.waitIdle(); }
+
     // The folder the log and shares go to (the engine's writable folder by default).
     void setFolder(std::string folder) { folder_ = std::move(folder); }
     std::string folder() const;
@@ -71,12 +83,15 @@ class DesktopHost : public HostBridge {
     void logLine(const char* key, const std::string& name, const std::vector<std::string>& args);
     void reportVideo(int state);
     void share(const std::string& text, const std::string& path);
+    // On the share writer: the picture and its text into the shares folder of `target`.
+    bool copyShare(const std::string& target, const std::string& text, const std::string& path);
     void openOverlay(DesktopOverlay overlay, int frames);
     void finishOverlay(bool completed);
 
     DesktopHostOptions options_;
     std::string folder_;
     uint64_t frame_ = 0;
+    engine::LineAppender logFile_{"host"};
     bool bannerShown_ = false;
     bool videoAvailable_ = false;
     int fetchFramesLeft_ = -1;  // -1: no fetch running
@@ -86,6 +101,11 @@ class DesktopHost : public HostBridge {
     // Entry-point calls wait for the next update, as an activity's would for the main thread.
     std::vector<std::function<void()>> due_;
     std::unique_ptr<DesktopHostView> view_;
+    // A share's copy of the picture and its text are written off the frame; the outcomes wait
+    // here for the next update.
+    std::mutex sharesMutex_;
+    std::vector<bool> sharesDone_;
+    engine::WorkerThread shareWriter_;  // last: joined before the members its jobs use go
 };
 
 }  // namespace platform

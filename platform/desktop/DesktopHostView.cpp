@@ -46,10 +46,10 @@ Node* addCloseMark(Node* panel, const Size& win) {
 }
 }  // namespace
 
-DesktopHostView::DesktopHostView(std::function<void()> onClose) : onClose_(std::move(onClose)) {}
+DesktopHostView::DesktopHostView(DesktopHost& host) : host_(host) {}
 
 DesktopHostView::~DesktopHostView() {
-    guardTouches(false);
+    dropGuards();
     if (Director* director = Director::getInstanceIfAlive())
         if (root_ && director->getOverlayNode() == root_.get()) director->setOverlayNode(nullptr);
 }
@@ -104,17 +104,20 @@ void DesktopHostView::build() {
     root_->addChild(video_, 2);
 }
 
-void DesktopHostView::refresh(const DesktopHost& host) {
+void DesktopHostView::refresh() {
     Director* director = Director::getInstanceIfAlive();
     if (!director) {
         // Its dispatcher went with it.
-        guard_ = nullptr;
+        touchGuard_ = nullptr;
+        keyGuard_ = nullptr;
+        wheelGuard_ = nullptr;
         guardedDispatcher_ = nullptr;
         return;
     }
     if (!root_) build();
     if (director->getOverlayNode() != root_.get()) director->setOverlayNode(root_.get());
 
+    const DesktopHost& host = host_;
     banner_->setVisible(host.isBannerShown());
     interstitial_->setVisible(host.overlay() == DesktopOverlay::Interstitial);
     video_->setVisible(host.overlay() == DesktopOverlay::Video);
@@ -122,33 +125,73 @@ void DesktopHostView::refresh(const DesktopHost& host) {
         shownSeconds_ = host.overlaySecondsLeft();
         countdown_->setString(std::to_string(shownSeconds_));
     }
-    guardTouches(host.overlay() != DesktopOverlay::None);
+    guardInput();
 }
 
-void DesktopHostView::guardTouches(bool on) {
+bool DesktopHostView::takesTouch(const Vec2& location) const {
+    if (host_.overlay() != DesktopOverlay::None) return true;
+    return host_.isBannerShown() && banner_ && banner_->getBoundingBox().containsPoint(location);
+}
+
+// The guards stay registered and decide per event from the host's state at that moment, so an
+// overlay opened or closed between two frames is already in front for the next input.
+void DesktopHostView::guardInput() {
     Director* director = Director::getInstanceIfAlive();
     EventDispatcher* dispatcher = director ? &director->getEventDispatcher() : nullptr;
-    if (guard_ && guardedDispatcher_ != dispatcher) {
-        guard_ = nullptr;  // registered with a Director that is gone
-        guardedDispatcher_ = nullptr;
-    }
-    if (on && !guard_ && dispatcher) {
-        guard_ = EventListenerTouchOneByOne::create();
-        guard_->setSwallowTouches(true);
-        guard_->onTouchBegan = [](Touch*, Event*) { return true; };
-        guard_->onTouchEnded = [this](Touch* touch, Event*) {
-            Node* mark = closeMark();
-            if (mark && mark->getBoundingBox().containsPoint(
-                            mark->getParent()->convertToNodeSpace(touch->getLocation())))
-                onClose_();
-        };
-        dispatcher->addEventListenerWithFixedPriority(guard_.get(), kGuardPriority);
-        guardedDispatcher_ = dispatcher;
-    } else if (!on && guard_) {
-        if (dispatcher) dispatcher->removeEventListener(guard_.get());
-        guard_ = nullptr;
-        guardedDispatcher_ = nullptr;
-    }
+    if (guardedDispatcher_ == dispatcher && touchGuard_ && touchGuard_->isRegistered()) return;
+    dropGuards();
+    if (!dispatcher) return;
+
+    touchGuard_ = EventListenerTouchOneByOne::create();
+    touchGuard_->setSwallowTouches(true);
+    touchGuard_->onTouchBegan = [this](Touch* touch, Event*) { return takesTouch(touch->getLocation()); };
+    touchGuard_->onTouchEnded = [this](Touch* touch, Event*) {
+        Node* mark = closeMark();
+        if (mark &&
+            mark->getBoundingBox().containsPoint(mark->getParent()->convertToNodeSpace(touch->getLocation())))
+            host_.closeOverlay();
+    };
+    dispatcher->addEventListenerWithFixedPriority(touchGuard_.get(), kGuardPriority);
+
+    // The back key ends the overlay when it is let go, as the game acts on the back key; the game
+    // hears neither half of it.
+    keyGuard_ = EventListenerKeyboard::create();
+    keyGuard_->onKeyPressed = [this](KeyCode key, Event* event) {
+        if (key != KeyCode::Back || host_.overlay() == DesktopOverlay::None) return;
+        backTaken_ = true;
+        event->stopPropagation();
+    };
+    keyGuard_->onKeyReleased = [this](KeyCode key, Event* event) {
+        if (key != KeyCode::Back) return;
+        const bool open = host_.overlay() != DesktopOverlay::None;
+        if (!open && !backTaken_) return;
+        backTaken_ = false;
+        event->stopPropagation();
+        if (open) host_.closeOverlay();
+    };
+    dispatcher->addEventListenerWithFixedPriority(keyGuard_.get(), kGuardPriority);
+
+    wheelGuard_ = EventListenerMouse::create();
+    wheelGuard_->onMouseScroll = [this](const MouseScroll&, Event* event) {
+        if (host_.overlay() != DesktopOverlay::None) event->stopPropagation();
+    };
+    dispatcher->addEventListenerWithFixedPriority(wheelGuard_.get(), kGuardPriority);
+    guardedDispatcher_ = dispatcher;
+}
+
+void DesktopHostView::dropGuards() {
+    Director* director = Director::getInstanceIfAlive();
+    // Guards of a Director that is gone went with its dispatcher.
+    if (director && guardedDispatcher_ == &director->getEventDispatcher())
+        for (EventListener* guard :
+             {static_cast<EventListener*>(touchGuard_.get()), static_cast<EventListener*>(keyGuard_.get()),
+              static_cast<EventListener*>(wheelGuard_.get())})
+            director->getEventDispatcher().removeEventListener(guard);
+    touchGuard_ = nullptr;
+    keyGuard_ = nullptr;
+    wheelGuard_ = nullptr;
+    guardedDispatcher_ = nullptr;
+    backTaken_ = false;
 }
 
 }  // namespace platform

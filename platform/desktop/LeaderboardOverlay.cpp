@@ -31,9 +31,10 @@ engine::RefPtr<LeaderboardOverlay> LeaderboardOverlay::create(const std::map<std
 }
 
 LeaderboardOverlay::~LeaderboardOverlay() {
-    if (listener_ && listener_->isRegistered())
-        if (auto* director = engine::Director::getInstanceIfAlive())
-            director->getEventDispatcher().removeEventListener(listener_);
+    if (auto* director = engine::Director::getInstanceIfAlive()) {
+        director->getEventDispatcher().removeEventListener(listener_);
+        director->getEventDispatcher().removeEventListener(keys_);
+    }
 }
 
 std::string LeaderboardOverlay::boardText(const std::map<std::string, long>& boards) {
@@ -70,25 +71,46 @@ bool LeaderboardOverlay::initWithBoards(const std::map<std::string, long>& board
     // Closed when the finger lifts: a listener that leaves while claiming would not swallow.
     listener_->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     listener_->onTouchEnded = [this](engine::Touch*, engine::Event*) { close(); };
+
+    // The back key closes the sheet when it is let go, as the game acts on it; neither half of
+    // the press reaches the game.
+    keys_ = engine::EventListenerKeyboard::create();
+    keys_->onKeyPressed = [](engine::KeyCode key, engine::Event* event) {
+        if (key == engine::KeyCode::Back) event->stopPropagation();
+    };
+    keys_->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
+        if (key != engine::KeyCode::Back) return;
+        event->stopPropagation();
+        close();
+    };
     return true;
 }
 
 void LeaderboardOverlay::onEnter() {
     LayerColor::onEnter();
+    auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
     if (!listener_->isRegistered())
-        engine::Director::getInstance()->getEventDispatcher().addEventListenerWithFixedPriority(
-            listener_, kListenerPriority);
+        dispatcher.addEventListenerWithFixedPriority(listener_, kListenerPriority);
+    if (!keys_->isRegistered()) dispatcher.addEventListenerWithFixedPriority(keys_, kListenerPriority);
+    if (Node* parent = getParent())
+        for (const auto& sibling : parent->getChildren())
+            if (sibling.get() != this) sceneUnder_.hold(*sibling);
 }
 
 void LeaderboardOverlay::onExit() {
-    engine::Director::getInstance()->getEventDispatcher().removeEventListener(listener_);
+    auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher.removeEventListener(listener_);
+    dispatcher.removeEventListener(keys_);
+    sceneUnder_.release();
     LayerColor::onExit();
 }
 
 void LeaderboardOverlay::close() {
-    // The touch handler that calls this runs on: the overlay must outlive its removal.
+    // The handler that calls this runs on: the overlay must outlive its removal.
     engine::RefPtr<LeaderboardOverlay> self(this);
-    engine::Director::getInstance()->getEventDispatcher().removeEventListener(listener_);
+    auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher.removeEventListener(listener_);
+    dispatcher.removeEventListener(keys_);
     removeFromParent();
 }
 

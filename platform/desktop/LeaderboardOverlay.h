@@ -1,17 +1,21 @@
 #pragma once
 // What the desktop's game services show for "show all leaderboards": the local boards and
 // their best scores on a dimmed sheet over the running scene, as a store's services would
-// show their own screen. It takes every touch while it shows; a tap closes it.
+// show their own screen. Like an activity in front of the game it takes every touch and the
+// back key while it shows (a tap or the back key closes it), and the game under it holds
+// still.
 
 #include <map>
 #include <string>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/TreePause.h"
 
 namespace engine {
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
-}
+}  // namespace engine
 
 namespace platform {
 
@@ -36,6 +40,8 @@ class LeaderboardOverlay : public engine::LayerColor {
   private:
     // Fixed priority: ahead of every listener of the scene, buttons and pop-ups included.
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+    engine::RefPtr<engine::EventListenerKeyboard> keys_;
+    engine::TreePause sceneUnder_;
 };
 
 }  // namespace platform

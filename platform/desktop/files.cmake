@@ -1,1 +1,2 @@
-set(FILES DesktopAnalytics.cpp DesktopGameServices.cpp DesktopHost.cpp DesktopHostView.cpp LeaderboardOverlay.cpp)
+set(FILES DesktopAnalytics.cpp DesktopGameServices.cpp DesktopHost.cpp DesktopHostView.cpp LeaderboardFile.cpp
+  LeaderboardOverlay.cpp)

@@ -29,3 +29,44 @@ TEST(FrameStatsTest, PercentilesAreNearestRank) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameStatsTest, KeepsTheSlowestFramesWithTheirWorkAndTheWorstAfterTheFirstScene) {
+    int screenReads = 0;
+    FrameStats::Probes probes;
+    probes.screen = [&] {
+        ++screenReads;
+        return std::string("menu");
+    };
+    FrameStats stats(std::move(probes));
+    // Frame 3 builds the first scene; frame 5 decodes; the rest is quick.
+    for (uint64_t frame = 1; frame <= 40; ++frame) {
+        double seconds = 0.0001;
+        if (frame == 3) {
+            stats.noteWork(engine::Work::SceneBuilt, 0.02);
+            seconds = 0.025;
+        } else if (frame == 5) {
+            stats.noteWork(engine::Work::TextureDecoded, 0.004);
+            stats.noteWork(engine::Work::TextureDecoded, 0.003);
+            seconds = 0.008;
+        } else if (frame == 2) {
+            seconds = 0.05;  // the splash, before the first scene: not "after start"
+        }
+        stats.sampleLogic(frame, seconds, seconds / 2);
+    }
+    EXPECT_EQ(stats.firstSceneFrame(), 3u);
+    EXPECT_DOUBLE_EQ(stats.worstAfterStartMicros(), 8000.0);
+    EXPECT_DOUBLE_EQ(stats.worstCpuAfterStartMicros(), 4000.0);
+    ASSERT_EQ(stats.slowest().size(), FrameStats::kSlowestKept);
+    EXPECT_EQ(stats.slowest()[0].frame, 2u);
+    EXPECT_EQ(stats.slowest()[1].frame, 3u);
+    EXPECT_EQ(stats.slowest()[2].frame, 5u);
+    EXPECT_EQ(FrameStats::describe(stats.slowest()[2].work), "texture decoded 2 (7.0 ms)");
+    EXPECT_EQ(stats.slowest()[2].screen, "menu");
+    EXPECT_EQ(FrameStats::describe(stats.slowest()[3].work), "nothing named");
+    EXPECT_LT(screenReads, 40) << "the screen is read only for frames that make the list";
+    EXPECT_NE(stats.json().find("\"worst_after_start\":8000.000"), std::string::npos) << stats.json();
+}
+
+}  // namespace

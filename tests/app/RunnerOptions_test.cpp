@@ -123,12 +123,13 @@ TEST(RunnerOptionsTest, RecordReplayAndStats) {
     EXPECT_FALSE(o->stats);
 }
 
-TEST(RunnerOptionsTest, TheHostFlagsDefaultToANetworkAndAdsThatFill) {
+TEST(RunnerOptionsTest, TheHostFlagsDefaultToAFollowedNetworkAndAdsThatFill) {
     const struct {
         std::vector<std::string> args;
-        bool network, adsFill;
+        std::optional<bool> network;
+        bool adsFill;
     } cases[] = {
-        {{}, true, true},
+        {{}, std::nullopt, true},
         {{"--network", "off"}, false, true},
         {{"--network", "on", "--ads", "none"}, true, false},
         {{"--ads", "fill", "--network", "off"}, false, true},

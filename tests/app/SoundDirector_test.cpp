@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/storage/FileUtils.h"
@@ -42,7 +44,13 @@ TEST_F(SoundDirectorTest, FreshInstallTurnsBothSwitchesOnAndPreloadsEverySound) 
     EXPECT_TRUE(SoundDirector::is_music_enabled());
     EXPECT_TRUE(SoundDirector::is_sound_effects_enabled());
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("sound_first_launch"));
-    EXPECT_EQ(audio().loadedEffects.size(), 15u);
+    // The three loops are opened as music, the other twelve decoded as effects: none twice.
+    const engine::AudioState state = audio();
+    EXPECT_EQ(state.loadedEffects.size(), 12u);
+    EXPECT_EQ(state.preparedMusic, (std::vector<std::string>{"MP3/bg_menu_2.mp3", "MP3/bg_menu_coinstube.mp3",
+                                                             "MP3/bg_poseling dash4_slow.mp3"}));
+    for (const std::string& music : state.preparedMusic)
+        EXPECT_EQ(std::count(state.loadedEffects.begin(), state.loadedEffects.end(), music), 0) << music;
     EXPECT_FLOAT_EQ(audio().musicVolume, 1.f);
     EXPECT_FLOAT_EQ(audio().effectsVolume, 1.f);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,9 @@ struct HarnessOptions {
     std::string worldTime;
     // Another launch on the data folder of an earlier harness (a second app start).
     std::string dataDir;
-    // The runner's --network: what the desktop host's network check answers.
-    bool network = true;
+    // The runner's --network: what the desktop host's network check answers; none follows the
+    // world clock's requests.
+    std::optional<bool> network = true;
 };
 
 class GameHarness {

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/storage/FileUtils.h"
 #include "platform/NativeHelper.h"
 #include "platform/PlatformManager.h"
+#include "support/RecordingFileSystemCalls.h"
 #include "support/TempDir.h"
 
 using platform::DesktopHost;
@@ -37,8 +39,12 @@ class DesktopHostTest : public ::testing::Test {
         NativeHelper::clearCallbacks();
         NativeHelper::setHost(nullptr);
     }
+    // As the headless runner steps the host: the share writer's copies are in first.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) host->update();
+        for (int i = 0; i < n; ++i) {
+            host->waitForShares();
+            host->update();
+        }
     }
     std::vector<int> states() const {
         std::vector<int> out;
@@ -134,6 +140,30 @@ TEST_F(DesktopHostTest, TheBannerAndTheNetworkCheckFollowTheCallsAndTheOptions) 
     EXPECT_FALSE(PlatformManager::isInternetConnection());
 }
 
+// Unforced, the check answers what the probe says; --network on|off overrides it.
+TEST_F(DesktopHostTest, TheNetworkCheckFollowsItsProbeUnlessForced) {
+    const struct {
+        std::optional<bool> forced;
+        bool probe;
+        bool answer;
+    } cases[] = {
+        {std::nullopt, true, true},
+        {std::nullopt, false, false},
+        {true, false, true},
+        {false, true, false},
+    };
+    for (const auto& c : cases) {
+        bool probed = c.probe;
+        install({.network = c.forced, .adsFill = true, .networkProbe = [&probed] { return probed; }});
+        EXPECT_EQ(PlatformManager::isInternetConnection(), c.answer) << c.probe;
+        probed = !probed;
+        EXPECT_EQ(PlatformManager::isInternetConnection(), c.forced ? c.answer : !c.answer)
+            << "asked afresh each time";
+    }
+    install({.network = std::nullopt, .adsFill = true});
+    EXPECT_TRUE(PlatformManager::isInternetConnection()) << "without a probe: on";
+}
+
 TEST_F(DesktopHostTest, AShareLeavesTheImageAndTheTextInSharesAndReportsTheEnd) {
     std::filesystem::path image = std::filesystem::path(dir.path()) / "snapshot.png";
     std::ofstream(image, std::ios::binary) << "PNG bytes";
@@ -149,6 +179,32 @@ TEST_F(DesktopHostTest, AShareLeavesTheImageAndTheTextInSharesAndReportsTheEnd) 
     EXPECT_EQ(read(shares / "snapshot_1.png"), "PNG bytes");
     EXPECT_EQ(read(shares / "snapshot_1.txt"), text);
     EXPECT_EQ(read(shares / "snapshot_2.txt"), "again");
+}
+
+// A kill half way through a share must leave no broken picture for good: the picture goes through
+// the atomic writer (synced temporary, rename), and a cut-short write keeps only a temporary.
+TEST_F(DesktopHostTest, ASharedPictureIsWrittenAsEveryOtherFile) {
+    std::filesystem::path image = std::filesystem::path(dir.path()) / "snapshot.png";
+    std::ofstream(image, std::ios::binary) << "PNG bytes";
+    std::filesystem::path shares = std::filesystem::path(dir.path()) / DesktopHost::kSharesFolder;
+    {
+        testing_support::RecordingFileSystemCalls calls;
+        PlatformManager::share(image.string(), "text");
+        host->waitForShares();  // the copy is made on the share writer
+        const auto steps = calls.steps();
+        ASSERT_GE(steps.size(), 5u);
+        const std::vector<std::string> picture(steps.begin(), steps.begin() + 5);
+        EXPECT_EQ(picture, (std::vector<std::string>{"create snapshot_1.png.tmp", "write snapshot_1.png.tmp",
+                                                     "fsync snapshot_1.png.tmp", "close snapshot_1.png.tmp",
+                                                     "rename snapshot_1.png.tmp snapshot_1.png"}));
+    }
+    engine::FileUtils::setAtomicWriteInterruptForTesting(4);
+    PlatformManager::share(image.string(), "cut short");
+    host->waitForShares();
+    engine::FileUtils::setAtomicWriteInterruptForTesting(std::nullopt);
+    frames(1);
+    EXPECT_FALSE(std::filesystem::exists(shares / "snapshot_2.png")) << "no half picture under the real name";
+    EXPECT_EQ(read(shares / "snapshot_1.png"), "PNG bytes");
 }
 
 TEST_F(DesktopHostTest, ASharedImageThatIsMissingReportsFailureAndLeavesNoText) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -175,7 +176,7 @@ TEST_F(GiftScenario, AGiftIsCollectedFastForwardedSharedAndClosed) {
     EXPECT_EQ(Game::getCoins(), coinsBefore + reward);
 }
 
-TEST_F(GiftScenario, ClosingAfterTheFilmButBeforeTheCountEndsStopsTheCoins) {
+TEST_F(GiftScenario, ClosingAfterTheFilmButBeforeTheCountEndsKeepsEveryCoin) {
     prepareSave(data.path());
     boot();
     const int coinsBefore = Game::getCoins();
@@ -191,14 +192,60 @@ TEST_F(GiftScenario, ClosingAfterTheFilmButBeforeTheCountEndsStopsTheCoins) {
     EXPECT_FLOAT_EQ(timeScale(), 1.f);
     game->stepFrames(20);
     ASSERT_EQ(gift->getState(), GTS_COUNTING);
+    EXPECT_GT(gift->getCoinsToGive(), 0) << "the count is still showing coins arrive";
     tapAndStep(*gift->getCloseButton());
     ASSERT_FALSE(hub->getGiftLayer());
-    const int paid = Game::getCoins() - coinsBefore;
-    EXPECT_GT(paid, 0);
-    EXPECT_LT(paid, reward);
+    EXPECT_EQ(Game::getCoins() - coinsBefore, reward) << "the gift's coins were the player's all along";
+    EXPECT_EQ(hub->getCoinsCounter()->getCoinsAmmount(), coinsBefore + reward)
+        << "and the counter shows them";
     game->stepFrames(60 * 15);
-    EXPECT_EQ(Game::getCoins() - coinsBefore, paid) << "the coins not given yet are not paid";
+    EXPECT_EQ(Game::getCoins() - coinsBefore, reward);
     EXPECT_FLOAT_EQ(timeScale(), 1.f);
+}
+
+// The rays are a square turning behind the card: at any angle none of it shows past the card.
+TEST_F(GiftScenario, TheRaysNeverPokeOutPastTheCardWhileTheyTurn) {
+    prepareSave(data.path());
+    HarnessOptions options;
+    options.width = 540;
+    options.height = 960;
+    boot(options);
+    GiftLayer* gift = openGift();
+    ASSERT_TRUE(gift);
+    game->stepFrames(30);  // the panel has grown to its size
+    engine::Sprite* beams = gift->getBeams();
+    ASSERT_TRUE(beams->isVisible());
+
+    // The card on the frame, in pixels from the top-left, one pixel short of its edge.
+    const engine::Sprite* panel = gift->getPanel();
+    const engine::Rect box = panel->getBoundingBox();
+    const engine::Vec2 low = engine::Director::getInstance()->convertToUI(
+        panel->getParent()->convertToWorldSpace({box.getMinX(), box.getMinY()}));
+    const engine::Vec2 high = engine::Director::getInstance()->convertToUI(
+        panel->getParent()->convertToWorldSpace({box.getMaxX(), box.getMaxY()}));
+    const auto insideCard = [&](int x, int y) {
+        return x >= low.x - 1 && x <= high.x + 1 && y >= high.y - 1 && y <= low.y + 1;
+    };
+    for (float angle : {0.f, 20.f, 45.f, 70.f}) {
+        beams->setRotation(angle);
+        const std::string with = screenshotPath("gift_rays_with.png");
+        const std::string without = screenshotPath("gift_rays_without.png");
+        ASSERT_TRUE(game->runner().writeScreenshot(with));
+        beams->setVisible(false);
+        ASSERT_TRUE(game->runner().writeScreenshot(without));
+        beams->setVisible(true);
+        auto a = testing_support::loadPng(with);
+        auto b = testing_support::loadPng(without);
+        ASSERT_TRUE(a && b);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x)
+                if (!testing_support::sameColour(testing_support::pixelAt(a.get(), x, y),
+                                                 testing_support::pixelAt(b.get(), x, y)))
+                    ++(insideCard(x, y) ? inside : outside);
+        EXPECT_EQ(outside, 0) << "rays past the card at " << angle << " degrees";
+        EXPECT_GT(inside, 1000) << "the rays show through the card's screen";
+    }
 }
 
 TEST_F(GiftScenario, ClosingWhileFastForwardedSetsTheSpeedBack) {
@@ -219,11 +266,11 @@ TEST_F(GiftScenario, ClosingWhileFastForwardedSetsTheSpeedBack) {
 // Without a synchronised world clock the button either says why or asks the clock again.
 TEST_F(GiftScenario, WithoutWorldTimeTheButtonWarnsOfflineOrSynchronises) {
     struct Case {
-        bool network;
+        std::optional<bool> network;  // none: the host follows the clock's failed requests
         bool warns;
     };
-    for (const Case& c : {Case{false, true}, Case{true, false}}) {
-        SCOPED_TRACE(c.network ? "network on" : "network off");
+    for (const Case& c : {Case{false, true}, Case{true, false}, Case{std::nullopt, true}}) {
+        SCOPED_TRACE(!c.network ? "network followed" : *c.network ? "network on" : "network off");
         testing_support::TempDir fresh;
         HarnessOptions options;
         options.worldTime = "offline";

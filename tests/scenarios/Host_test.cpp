@@ -13,10 +13,16 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/hub/Game.h"
+#include "game/hub/GameScene.h"
+#include "game/world/Gameplay.h"
 #include "harness/GameHarness.h"
 #include "platform/AdManager.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopHostView.h"
+#include "platform/desktop/LeaderboardOverlay.h"
+#include "scenarios/ScenarioSteps.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -240,6 +246,96 @@ TEST_F(HostOverlayTest, WhileAnOverlayIsOpenItTakesEveryTouchAndATapOnItsCloseMa
         game.stepFrames(2);
         EXPECT_EQ(gameTouches, 0) << "the closing tap is the overlay's";
     }
+}
+
+engine::Node* leaderboardSheet() {
+    return engine::Director::getInstance()->getRunningScene()->getChildByName(
+        platform::LeaderboardOverlay::kName);
+}
+
+// What stands in front of the menu takes the back key as an activity in front of the game
+// would: it closes, and the game under it hears neither half of the press.
+TEST(HostTest, TheBackKeyClosesWhatStandsInFrontOfTheMenuAndTheGameHearsNothing) {
+    struct Case {
+        const char* what;
+        void (*open)();
+        bool (*isOpen)(GameHarness&);
+    };
+    const Case cases[] = {
+        {"an interstitial", [] { platform::AdManager::getInstance()->show_InterstitialAd(); },
+         [](GameHarness& g) { return g.runner().desktopHost().overlay() == DesktopOverlay::Interstitial; }},
+        // The harness records the game services' calls; the desktop's would open this sheet.
+        {"the leaderboard sheet",
+         [] {
+             platform::LeaderboardOverlay::showOnRunningScene({{"best", 12}});
+         },
+         [](GameHarness&) { return leaderboardSheet() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness game;
+        ASSERT_TRUE(game.boot());
+        GameScene* hub = game.reachMenu();
+        ASSERT_NE(hub, nullptr);
+        c.open();
+        game.stepFrames(5);
+        ASSERT_TRUE(c.isOpen(game));
+        game.keyBack();
+        game.stepFrames(30);
+        EXPECT_FALSE(c.isOpen(game));
+        EXPECT_EQ(hub->getExitLayer(), nullptr) << "the quit pop-up opened under it";
+        game.keyBack();
+        game.stepFrames(1);
+        EXPECT_NE(hub->getExitLayer(), nullptr) << "the next back key is the game's again";
+    }
+}
+
+// A rewarded video closed with the back key ends as its X does: it reports the closed state,
+// pays nothing, and the game over under it does not restart.
+TEST(HostTest, TheBackKeyClosesARewardedVideoUnpaidAndTheGameOverStays) {
+    GameHarness game;
+    ASSERT_TRUE(game.boot());
+    ASSERT_NE(game.reachMenu(), nullptr);
+    ASSERT_TRUE(scenario::playUntilOver(game));
+    GameScene* hub = game.hub();
+    DesktopHost& host = game.runner().desktopHost();
+    ASSERT_TRUE(game.stepUntil([&] { return host.isVideoAvailable(); }, 60 * 3));
+    game.stepFrames(scenario::kGameOverEntered);
+    hub->did_select_gameover_video();
+    game.stepFrames(30);
+    ASSERT_EQ(host.overlay(), DesktopOverlay::Video);
+    const int coins = Game::getCoins();
+    game.keyBack();
+    EXPECT_EQ(host.overlay(), DesktopOverlay::None);
+    game.stepFrames(120);
+    EXPECT_EQ(game.hub(), hub) << "the game restarted behind the video";
+    EXPECT_EQ(Game::getCoins(), coins);
+    const auto lines = readHostLog(game.dataDir());
+    const HostLine* report = find(lines, "callback", "heyzapVideoCompleted");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->args, (std::vector<std::string>{DesktopHost::kVideoTag,
+                                                      std::to_string(DesktopHost::kVideoClosedState)}));
+}
+
+// The banner is an ad view over the bottom of the game: a touch anywhere inside its strip is
+// its own, none reaches the play layer; hidden, it takes nothing.
+TEST(HostTest, TheBannerTakesEveryTouchInsideItsStrip) {
+    GameHarness game;
+    ASSERT_TRUE(game.boot());
+    GameScene* hub = game.reachMenu();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(game.runner().desktopHost().isBannerShown());
+    // The strip is the bottom 7.5 % of the 1920-pixel frame: 144 pixels.
+    for (auto [x, y] : {std::pair{540.f, 1779.f}, {20.f, 1800.f}, {540.f, 1850.f}, {1060.f, 1919.f}}) {
+        game.tap(x, y);
+        game.stepFrames(2);
+        EXPECT_FALSE(hub->getGameplay()->getStarted()) << x << "," << y;
+    }
+    platform::AdManager::getInstance()->hide_BannerAd();
+    game.stepFrames(1);
+    game.tap(540.f, 1800.f);
+    game.stepFrames(2);
+    EXPECT_TRUE(hub->getGameplay()->getStarted()) << "without the banner the play area reaches down";
 }
 
 }  // namespace

@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/storage/UserDefaultFormat.h"
 #include "game/hub/Game.h"
 #include "game/hub/GameScene.h"
 #include "game/progress/CheckPoints.h"
@@ -27,6 +33,7 @@
 #include "scenarios/ScenarioSteps.h"
 #include "sp/SPButton.h"
 #include "sp/SPUserDefault.h"
+#include "support/RecordingFileSystemCalls.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -128,6 +135,38 @@ TEST(HubTest, TheBackKeyInTheMenuAsksToQuitAndYesEndsTheGame) {
     EXPECT_FALSE(game.runner().step()) << "the runner's loop ends";
 }
 
+// The runner saves again once the loop has ended, but a process killed in between must not
+// lose what the player did: Yes puts the store on disk before it ends the loop.
+TEST(HubTest, QuittingPutsTheStoreOnDiskAtTheTapOfYes) {
+    // Outlives the harness: the store's writer thread may use it until the runner is gone.
+    testing_support::RecordingFileSystemCalls calls;
+    GameHarness game;
+    ASSERT_TRUE(game.boot());
+    GameScene* hub = game.reachMenu();
+    ASSERT_NE(hub, nullptr);
+    game.keyBack();
+    ASSERT_NE(hub->getExitLayer(), nullptr);
+    game.stepFrames(45);
+
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    ASSERT_TRUE(store->flush());
+    // The writer's own try fails, so by itself it tries again only a quarter of a second later.
+    calls.failWrites("UserDefault.store", 1);
+    store->setStringForKey("unsaved", "yes");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (calls.failsLeft() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(calls.failsLeft(), 0) << "the writer never tried";
+
+    game.tapNode(*hub->getExitLayer()->getYesButton());
+    ASSERT_TRUE(engine::Director::getInstance()->isEnded());
+    std::string bytes;
+    ASSERT_TRUE(engine::FileUtils::readFileContents(store->getFilePath(), bytes));
+    const auto onDisk = engine::UserDefaultFormat::decode(bytes);
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(onDisk->count("unsaved"), 1u) << "the change was not on disk when the loop ended";
+}
+
 TEST(HubTest, TheBackKeyDoesNotPauseARunAndRestartsAfterTheCrash) {
     GameHarness game;
     ASSERT_TRUE(game.boot());
@@ -180,7 +219,10 @@ TEST(HubTest, TheFourthGameOverWithAScoreShowsTheFullScreenAd) {
         ASSERT_NE(hub, nullptr);
         ASSERT_TRUE(scenario::playScoringRun(game));
         ASSERT_GT(hub->getGameplay()->getScore(), 0);
-        game.stepFrames(static_cast<long>(GameScene::kFullScreenAdDelay * 60) + 2);
+        // Shown 0.75 s after the game over.
+        game.stepFrames(42);
+        EXPECT_EQ(ads->getInterstitialShowCount(), 0) << "game over " << run;
+        game.stepFrames(5);
         EXPECT_EQ(ads->getInterstitialShowCount(), run == 4 ? 1 : 0) << "game over " << run;
         if (run < 4) hub = restartFromGameOver(game);
     }
@@ -333,27 +375,29 @@ TEST(HubTest, AWatchedVideoPays35CoinsOncePerCompletedReport) {
     game.tapNode(*video);
     ASSERT_TRUE(game.stepUntil([&] { return Game::getCoins() != before; }, 60 * 10))
         << "the video never paid";
-    EXPECT_EQ(Game::getCoins(), before + GameScene::kVideoReward);
+    EXPECT_EQ(Game::getCoins(), before + 35);
     int flying = 0;  // the HUD flies its coins at z-order 9999 in the source layer
     for (const auto& child : hub->getGameOver()->getChildren()) flying += child->getLocalZOrder() == 9999;
-    EXPECT_EQ(flying, GameScene::kVideoFlyingCoins) << "coins fly from the video button";
+    EXPECT_EQ(flying, 15) << "coins fly from the video button";
     EXPECT_EQ(hub->getCoinsCounter()->getCoinsAmmount(), before) << "the counter waits for the coins";
-    game.stepFrames(static_cast<long>(GameScene::kVideoCoinsRefreshDelay * 60) + 2);
-    EXPECT_EQ(hub->getCoinsCounter()->getCoinsAmmount(), before + GameScene::kVideoReward);
+    // 1.25 s later.
+    game.stepFrames(72);
+    EXPECT_EQ(hub->getCoinsCounter()->getCoinsAmmount(), before);
+    game.stepFrames(5);
+    EXPECT_EQ(hub->getCoinsCounter()->getCoinsAmmount(), before + 35);
     EXPECT_EQ(ads->gameOverCount, 0);
     EXPECT_TRUE(hasEvent(game, {"VIDEO_ADS", "COMPLETED", "GAMEOVER", 0}));
     EXPECT_FALSE(video->isActive()) << "the button retires";
     game.stepFrames(60);
     EXPECT_FALSE(video->isVisible());
-    EXPECT_EQ(Game::getCoins(), before + GameScene::kVideoReward) << "one report, one reward";
+    EXPECT_EQ(Game::getCoins(), before + 35) << "one report, one reward";
 
     ads->video_callback("desktop", platform::DesktopHost::kVideoClosedState);
-    EXPECT_EQ(Game::getCoins(), before + GameScene::kVideoReward) << "a video closed early pays nothing";
+    EXPECT_EQ(Game::getCoins(), before + 35) << "a video closed early pays nothing";
     hub->ad_video_didchange_state(platform::WVT_NONE, platform::WVS_COMPLETED);
-    EXPECT_EQ(Game::getCoins(), before + GameScene::kVideoReward)
-        << "another purpose only resets the counters";
+    EXPECT_EQ(Game::getCoins(), before + 35) << "another purpose only resets the counters";
     ads->video_callback("desktop", platform::WVS_COMPLETED);
-    EXPECT_EQ(Game::getCoins(), before + 2 * GameScene::kVideoReward) << "every completed report pays";
+    EXPECT_EQ(Game::getCoins(), before + 2 * 35) << "every completed report pays";
 }
 
 TEST(HubTest, TheLeaderboardButtonSignsInFirstAndShowsTheBoardsOnceConnected) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -20,6 +21,8 @@
 #include "engine/storage/FileLock.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/storage/UserDefaultFormat.h"
+#include "game/hub/Game.h"
+#include "game/shop/ShopManager.h"
 #include "harness/GameHarness.h"
 #include "support/RecordingFileSystemCalls.h"
 #include "support/RunGame.h"
@@ -114,7 +117,9 @@ TEST(SavesTest, AFailedLastFlushIsLoggedAndTheRunnerExitsNonZero) {
 TEST(SavesTest, LeftoversOfEveryAtomicallyWrittenFileAreRemovedAtLaunch) {
     testing_support::TempDir dir;
     const char* const leftovers[] = {"leaderboard.json.tmp-Ab12Cd", "z63y12x87.tmp-000000",
-                                     "UserDefault.store.tmp-zzzzzz"};
+                                     "UserDefault.store.tmp-zzzzzz", "shares/snapshot_3.png.tmp-q1w2e3"};
+    std::filesystem::create_directories(dir.path() + "shares");
+    writeFile(dir.path() + "shares/snapshot_1.png", "a whole share");
     for (const char* name : leftovers) writeFile(dir.path() + name, "half a write");
     writeFile(dir.path() + "notes.txt", "not ours to judge");
     HarnessOptions options;
@@ -124,6 +129,7 @@ TEST(SavesTest, LeftoversOfEveryAtomicallyWrittenFileAreRemovedAtLaunch) {
     // Only the planted ones: the store's writer may have a write of its own in flight by now.
     for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir.path() + name)) << name;
     EXPECT_EQ(readFile(dir.path() + "notes.txt"), "not ours to judge");
+    EXPECT_EQ(readFile(dir.path() + "shares/snapshot_1.png"), "a whole share");
 }
 
 // A system may end the app at any moment while it is away: the latest value must be on disk
@@ -142,6 +148,85 @@ TEST(SavesTest, GoingToTheBackgroundPutsTheLatestValueOnDisk) {
     ASSERT_EQ(entries->count("probe"), 1u);
     EXPECT_EQ(entries->at("probe").bytes, "42");
     game.runner().application().applicationWillEnterForeground();
+}
+
+// A lock that cannot be held would let a second copy run on the same folder: the game does not
+// start, and says which folder and why.
+TEST(SavesTest, ALockFileThatCannotBeHeldStopsTheGameWithOneLine) {
+    for (const char* what : {"folder", "dangling link"}) {
+        SCOPED_TRACE(what);
+        testing_support::TempDir dir;
+        const std::string data = dir.path() + "data";
+        std::filesystem::create_directories(data);
+        const std::string lock = data + "/poseling-dash.lock";
+        if (std::string(what) == "folder")
+            std::filesystem::create_directories(lock);
+        else
+            std::filesystem::create_symlink(dir.path() + "elsewhere", lock);
+        EXPECT_EQ(runGame("--headless --frames 5 --data-dir '" + data + "'", dir.path() + "out.txt"), 1);
+        const std::string out = readFile(dir.path() + "out.txt");
+        EXPECT_NE(out.find("poseling-dash: cannot lock the data folder " + data + "/: " + lock + ": "),
+                  std::string::npos)
+            << out;
+        EXPECT_FALSE(std::filesystem::exists(data + "/UserDefault.store")) << "nothing was played";
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "elsewhere"));
+    }
+}
+
+// FIFOs in place of the store and the host's log: the game neither waits on them nor repeats
+// itself; the store is kept aside and saved anew, the log refused with one line.
+TEST(SavesTest, FifosInPlaceOfTheFilesNeitherBlockNorRepeat) {
+    testing_support::TempDir dir;
+    const std::string data = dir.path() + "data";
+    std::filesystem::create_directories(data);
+    for (const char* name : {"UserDefault.store", "host.jsonl"})
+        ASSERT_EQ(::mkfifo((data + "/" + name).c_str(), 0644), 0);
+    EXPECT_EQ(runGame("--headless --frames 200 --data-dir '" + data + "'", dir.path() + "out.txt"), 0);
+    const std::string out = readFile(dir.path() + "out.txt");
+    EXPECT_NE(out.find("kept as " + data + "/UserDefault.store.damaged-1"), std::string::npos) << out;
+    size_t refusals = 0;
+    for (size_t at = out.find("cannot append to"); at != std::string::npos;
+         at = out.find("cannot append to", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 1u) << out;
+    EXPECT_NE(out.find("host.jsonl: not a regular file"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(data + "/UserDefault.store"));
+}
+
+// The shop file: a folder in its place is kept aside and the purchase lands; a file that cannot
+// be written keeps the purchase in the store and the exit status says the save did not land.
+TEST(SavesTest, AShopFileThatCannotBeSavedKeepsThePurchaseAndFailsTheExitStatus) {
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "folder in its place" : "writes fail");
+        testing_support::TempDir dir;
+        std::filesystem::create_directories(dir.path() + "z63y12x87/inside");
+        int status = -1;
+        {
+            std::optional<RecordingFileSystemCalls> calls;
+            if (!writable) {
+                calls.emplace();
+                calls->failWrites("z63y12x87", 1 << 30, EIO);
+            }
+            LogLines logs;
+            HarnessOptions options;
+            options.dataDir = dir.path();
+            GameHarness game(options);
+            ASSERT_TRUE(game.boot());
+            ASSERT_NE(game.reachMenu(), nullptr);
+            Game::addCoins(200);
+            EXPECT_TRUE(ShopManager::getInstance()->buy(GOT_CAMERA_CHARACTER_4, 200));
+            status = game.runner().run();
+            EXPECT_EQ(logs.has("runner: the last save of the shop file failed"), !writable);
+        }
+        EXPECT_EQ(status, writable ? 0 : 1);
+        EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "z63y12x87.damaged-1/inside"));
+        HarnessOptions options;
+        options.dataDir = dir.path();
+        GameHarness next(options);
+        ASSERT_TRUE(next.boot());
+        EXPECT_TRUE(ShopManager::getInstance()->is_item_purchased(GOT_CAMERA_CHARACTER_4));
+        EXPECT_EQ(Game::getCoins(), 0);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Every screen and pop-up of the game at a phone, a 4:3 tablet and a small old phone, in one
-// contact sheet (build/screenshots/screen_sheet.png, the frames beside it in sheet/). Each text
+// Every screen and pop-up of the game at a phone, a 4:3 tablet, a small old phone and the
+// desktop's smallest window, in one contact sheet (build/screenshots/screen_sheet.png, the
+// frames beside it in sheet/). Each text
 // the player must read is measured on the rendered frame: its ink against what is behind it,
 // and, for a label centred on a button or panel, where its ink sits in it. SHEET_VERBOSE=1 in
 // the environment prints every measure, for whoever tunes the art.
@@ -27,11 +28,13 @@
 #include "game/progress/GiftButton.h"
 #include "game/progress/GiftLayer.h"
 #include "game/progress/PoselingUnlockBar.h"
+#include "game/screens/ExitLayer.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/MainMenu.h"
 #include "game/share/ShareSquare.h"
 #include "game/shop/ShopLayer.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/SocialBallUnlockLayer.h"
 #include "game/world/Gameplay.h"
 #include "game/world/Shop.h"
 #include "harness/GameHarness.h"
@@ -91,6 +94,48 @@ class ScreenSheet {
                             t.contrast);
             ++measuredArt_;
         }
+    }
+    // The texts on `panel` keep at least the margin its wide buttons (a row of them, not a
+    // corner mark) keep from its sides, on the frame as it is.
+    void checkMargins(GameHarness& game, const std::string& screen, const engine::Node& panel) {
+        auto* renderer = game.runner().host().getRenderer();
+        auto frameBox = [&](const engine::Node& node) {
+            const engine::Size& size = node.getContentSize();
+            return renderer->toTargetPixels(
+                node.getNodeToWorldTransform().applyToRect(engine::Rect(0, 0, size.width, size.height)));
+        };
+        const engine::PixelRect box = frameBox(panel);
+        int buttonMargin = -1;
+        std::vector<const engine::Node*> open{&panel};
+        while (!open.empty()) {
+            const engine::Node* node = open.back();
+            open.pop_back();
+            for (const auto& child : node->getChildren()) {
+                if (!child->isVisible()) continue;
+                if (dynamic_cast<const SPButton*>(child.get())) {
+                    const engine::PixelRect b = frameBox(*child);
+                    if (b.w < box.w / 4) continue;
+                    const int margin = std::min(b.x - box.x, box.x + box.w - (b.x + b.w));
+                    buttonMargin = buttonMargin < 0 ? margin : std::min(buttonMargin, margin);
+                } else {
+                    open.push_back(child.get());
+                }
+            }
+        }
+        ASSERT_GT(buttonMargin, 0) << size_ << " " << screen << ": no row of buttons";
+        testing_support::MeasuredFrame m = testing_support::measureTexts(*renderer, &panel);
+        int checked = 0;
+        for (const auto& t : m.texts) {
+            if (!t.shown || t.inkLeft < 0) continue;
+            const int margin = std::min(t.inkLeft - box.x, box.x + box.w - 1 - t.inkRight);
+            EXPECT_GE(margin, buttonMargin) << size_ << " " << screen << ": \"" << t.text
+                                            << "\" comes closer to its panel's side than its buttons";
+            if (std::getenv("SHEET_VERBOSE"))
+                std::printf("%s %s \"%s\" margin %d, buttons %d\n", size_.c_str(), screen.c_str(),
+                            t.text.c_str(), margin, buttonMargin);
+            ++checked;
+        }
+        EXPECT_GT(checked, 0) << size_ << " " << screen << ": no text on the panel";
     }
     // Checks the texts under `card` only, on the frame as it is.
     void checkTextsOf(GameHarness& game, const std::string& screen, const engine::Node& card) {
@@ -178,6 +223,8 @@ void pictureEveryScreen(testing_support::ContactSheet& contact, int width, int h
     game.keyBack();
     game.stepFrames(45);
     sheet.take(game, "quit");
+    ASSERT_NE(hub->getExitLayer(), nullptr);
+    sheet.checkMargins(game, "quit", *hub->getExitLayer()->getPopupSprite());
     game.keyBack();
 
     game.tapNode(*hub->getMainMenu()->getShopButton());
@@ -187,6 +234,10 @@ void pictureEveryScreen(testing_support::ContactSheet& contact, int width, int h
     hub->getShopLayer()->openUnlockSocialBall(SBS_FACEBOOK);
     game.stepFrames(45);
     sheet.take(game, "social");
+    if (SocialBallUnlockLayer* social = hub->getShopLayer()->getSocialPopup())
+        sheet.checkMargins(game, "social", *social->getWindow());
+    else
+        ADD_FAILURE() << "no social pop-up";
     hub->did_select_back_shop();
     game.stepFrames(10);
 
@@ -352,9 +403,10 @@ void pictureTheGift(testing_support::ContactSheet& contact, int width, int heigh
     EXPECT_GT(sheet.measured(), 5) << "the texts were not found";
 }
 
-TEST(ScreenSheetTest, EveryScreenReadsWellAtThreeSizes) {
+TEST(ScreenSheetTest, EveryScreenReadsWellAtFourSizes) {
     testing_support::ContactSheet contact(480);
-    for (auto [w, h] : {std::pair{1080, 1920}, {768, 1024}, {320, 480}}) {
+    // 288 x 512 is the smallest window the desktop allows.
+    for (auto [w, h] : {std::pair{1080, 1920}, {768, 1024}, {320, 480}, {288, 512}}) {
         pictureEveryScreen(contact, w, h);
         pictureTheGift(contact, w, h);
     }

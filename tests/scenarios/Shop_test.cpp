@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -415,6 +416,126 @@ TEST_F(ShopWindowTest, MouseAndWheelBuyAndSelect) {
     EXPECT_TRUE(ShopManager::getInstance()->is_item_purchased(bought));
     EXPECT_EQ(ShopManager::getInstance()->get_item_selected(GOTC_CAMERA_CHARACTERS), bought);
     EXPECT_EQ(Game::getCoins(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a node's bounding-box rectangle is on the screen, in world points.
+engine::Rect worldRect(const engine::Node& node) {
+    const engine::Vec2 c = node.getParent()->convertToWorldSpace(node.getPosition());
+    const engine::Size box = node.getBoundingBox().size;
+    return {c.x - 0.5f * box.width, c.y - 0.5f * box.height, box.width, box.height};
+}
+
+// A fast flick down the grid, frame by frame: every cell reaching into the grid's window is
+// shown on that frame, so no blank band opens at the leading edge. Pictures mid-flick and as
+// the glide meets the bottom go to build/screenshots/.
+TEST(ShopScenarioTest, AFlickShowsEveryRowItReaches) {
+    for (engine::Size screen : {engine::Size(1080.f, 1920.f), engine::Size(768.f, 1024.f)}) {
+        const std::string size = std::to_string(static_cast<int>(screen.width)) + "x" +
+                                 std::to_string(static_cast<int>(screen.height));
+        SCOPED_TRACE(size);
+        HarnessOptions o;
+        o.width = static_cast<int>(screen.width);
+        o.height = static_cast<int>(screen.height);
+        GameHarness game(o);
+        ASSERT_TRUE(game.boot());
+        GameScene* hub = game.reachMenu();
+        ASSERT_NE(hub, nullptr);
+        game.tapNode(*hub->getMainMenu()->getShopButton());
+        game.stepFrames(10);
+        ShopLayer* shop = hub->getShopLayer();
+        ASSERT_NE(shop, nullptr);
+        SPCollectionView* grid = shop->getCollectionView();
+        const engine::Rect window = worldRect(*grid);
+        const float cell = shop->getCellSize(grid).height;
+
+        // Finger up a cell's height in quick moves and off: the grid glides on to the bottom.
+        engine::Vec2 at = pixelOf(*grid);
+        game.runner().host().injectTouchDown(0, at);
+        for (int i = 0; i < 4; ++i) {
+            at.y -= 0.25f * cell;
+            game.runner().host().injectTouchMove(0, at);
+            game.stepFrames(1);
+        }
+        game.runner().host().injectTouchUp(0, at);
+        // Pictured on the frame after the glide first brings a row in, when the row shows well
+        // above the bottom line, where a late visibility check would leave a blank band.
+        std::set<int> inside;
+        int enteredAt = -1;
+        bool pictured = false, atBottom = false;
+        for (int frame = 0; frame < 120; ++frame) {
+            game.stepFrames(1);
+            bool entered = false;
+            for (SPCollectionViewCell* c : grid->getCells()) {
+                if (!worldRect(*c).intersectsRect(window)) {
+                    inside.erase(c->getItemIndex());
+                    continue;
+                }
+                EXPECT_TRUE(c->isVisible()) << "frame " << frame << " item " << c->getItemIndex();
+                entered = inside.insert(c->getItemIndex()).second || entered;
+            }
+            if (enteredAt < 0 && entered && frame > 0) enteredAt = frame;
+            if (!pictured && enteredAt >= 0 && frame == enteredAt + 1) {
+                pictured = true;
+                ASSERT_TRUE(game.runner().writeScreenshot(
+                    testing_support::screenshotPath("shop_flick_" + size + ".png")));
+            }
+            if (!atBottom && grid->getContainer()->getPositionY() > grid->getMaxBottom()) {
+                atBottom = true;
+                ASSERT_TRUE(game.runner().writeScreenshot(
+                    testing_support::screenshotPath("shop_flick_bottom_" + size + ".png")));
+            }
+        }
+        EXPECT_TRUE(pictured) << "rows came in during the glide";
+        EXPECT_TRUE(atBottom) << "the flick reached the bottom end";
+        EXPECT_EQ(grid->getContainer()->getPositionY(), grid->getMaxBottom()) << "and came to rest on it";
+    }
+}
+
+// After scrolling, a tap on the top row's Facebook character, under the back button's wide
+// area, opens its pop-up; the shop stays open. The back button still closes it from the bar.
+TEST(ShopScenarioTest, TapsOnTheTopRowAfterScrollingReachTheGrid) {
+    GameHarness game;
+    ASSERT_TRUE(game.boot());
+    GameScene* hub = game.reachMenu();
+    ASSERT_NE(hub, nullptr);
+    game.tapNode(*hub->getMainMenu()->getShopButton());
+    game.stepFrames(10);
+    ShopLayer* shop = hub->getShopLayer();
+    ASSERT_NE(shop, nullptr);
+    SPCollectionView* grid = shop->getCollectionView();
+    ShopLayerCell* facebook = shop->findCell(GOT_FACEBOOK_CHARACTER);
+
+    // A slow drag brings the Facebook character's row to the top of the window.
+    const float windowTop = pixelOf(*grid).y - 0.5f * grid->getContentSize().height;  // frame pixels
+    engine::Vec2 at = pixelOf(*grid);
+    const float rise = pixelOf(*facebook).y - 0.5f * facebook->getContentSize().height - windowTop;
+    game.runner().host().injectTouchDown(0, at);
+    const int moves = static_cast<int>(std::ceil(rise / 30.f));
+    for (int i = 0; i < moves; ++i) {
+        at.y -= rise / static_cast<float>(moves);
+        game.runner().host().injectTouchMove(0, at);
+        game.stepFrames(1);
+    }
+    game.stepFrames(6);
+    game.runner().host().injectTouchUp(0, at);
+    game.stepFrames(30);
+    ASSERT_NEAR(pixelOf(*facebook).y - 0.5f * facebook->getContentSize().height, windowTop, 1.f);
+
+    game.tap(pixelOf(*facebook).x, windowTop + 0.2f * facebook->getContentSize().height);
+    game.stepFrames(45);
+    ASSERT_EQ(hub->getShopLayer(), shop) << "the tap went to the back button";
+    EXPECT_STREQ(parse(game.dumpState())["shop"]["social_popup"].GetString(), "facebook");
+    ASSERT_TRUE(game.runner().writeScreenshot(testing_support::screenshotPath("shop_top_row_tap.png")));
+
+    shop->didSelectSocialLayerClose();
+    game.stepFrames(2);
+    game.tapNode(*shop->getBackButton());
+    game.stepFrames(2);
+    EXPECT_EQ(hub->getShopLayer(), nullptr);
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
 #include "app/GameRunner.h"
+#include "engine/net/LoopbackServer.h"
 #include "engine/runtime/AppHost.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -16,12 +19,16 @@
 #include "engine/storage/UserDefault.h"
 #include "game/hub/Game.h"
 #include "game/hub/GameScene.h"
+#include "game/progress/GiftButton.h"
 #include "game/screens/ExitLayer.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/HudLayer.h"
+#include "game/screens/MainMenu.h"
 #include "game/world/Gameplay.h"
 #include "sp/SPButton.h"
 #include "sp/SPUserDefault.h"
+#include "sp/SPWorldTime.h"
+#include "sp/TempDataFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -148,6 +155,68 @@ TEST(WindowTest, QuittingWhileFullscreenKeepsTheWindowedPlacementForLater) {
     EXPECT_EQ(second.host().getWindowSize(), engine::Size(420, 740));
 }
 
+// A damaged or foreign store (values at the int limits, a display since unplugged) is fitted to
+// the display when restored and when stored again: a fullscreen launch on such values stores
+// a usable window, and the next windowed launch opens one.
+TEST(WindowTest, AStoredPlacementOutsideTheDisplayIsFittedWhenRestoredAndWhenStored) {
+    struct Case {
+        const char* what;
+        int width, height, x, y;
+    };
+    const Case cases[] = {
+        {"the int limits", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {"the negative limits", INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {"a landscape giant off screen", 16385, 9000, -50000, 70000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir data;
+        engine::FileUtils::getInstance().setWritablePath(data.path());
+        engine::UserDefault* store = engine::UserDefault::getInstance();
+        store->setIntegerForKey("window_width", c.width);
+        store->setIntegerForKey("window_height", c.height);
+        store->setIntegerForKey("window_x", c.x);
+        store->setIntegerForKey("window_y", c.y);
+        store->setBoolForKey("window_fullscreen", true);
+        ASSERT_TRUE(store->flush());
+        engine::UserDefault::destroyInstance();
+
+        SDL_Rect usable{};
+        for (bool fullscreen : {true, false}) {
+            GameRunner runner(windowOptions(data.path()));
+            std::string error;
+            ASSERT_TRUE(runner.boot(error)) << error;
+            ASSERT_EQ(
+                SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(runner.host().getWindow()), &usable), 0);
+            if (!fullscreen) {
+                EXPECT_FALSE(runner.host().isFullscreen());
+                const engine::Size window = runner.host().getWindowSize();
+                EXPECT_LE(window.width, usable.w);
+                EXPECT_LE(window.height, usable.h);
+                EXPECT_GE(window.width, std::min(288, usable.w));
+                EXPECT_GE(window.height, std::min(512, usable.h));
+                const engine::Vec2 at = runner.host().getWindowPosition();
+                EXPECT_GE(at.x, usable.x);
+                EXPECT_LE(at.x + window.width, usable.x + usable.w);
+                const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+                EXPECT_LE(aspect(frame), 1.f) << "the game stays portrait";
+                EXPECT_GE(aspect(frame), 0.3f);
+            }
+            for (int i = 0; i < 5; ++i) runner.host().runOneFrame();
+            runner.host().setFullscreen(false);  // the next launch opens windowed
+        }
+        // What the last launch stored fits the display.
+        engine::UserDefault* after = engine::UserDefault::getInstance();
+        EXPECT_LE(after->getIntegerForKey("window_width"), usable.w);
+        EXPECT_LE(after->getIntegerForKey("window_height"), usable.h);
+        EXPECT_GE(after->getIntegerForKey("window_width"), std::min(288, usable.w));
+        EXPECT_GE(after->getIntegerForKey("window_x"), usable.x);
+        EXPECT_LE(after->getIntegerForKey("window_y") + after->getIntegerForKey("window_height"),
+                  usable.y + usable.h);
+        engine::UserDefault::destroyInstance();
+    }
+}
+
 TEST(WindowTest, TheWindowCannotBeMadeTooSmallToPlay) {
     testing_support::TempDir data;
     GameRunner runner(windowOptions(data.path()));
@@ -158,6 +227,17 @@ TEST(WindowTest, TheWindowCannotBeMadeTooSmallToPlay) {
     EXPECT_GE(window.width, 288.f);
     EXPECT_GE(window.height, 512.f);
     EXPECT_GE(engine::Director::getInstance()->getFrameSize().width, 288.f);
+}
+
+// SDL drops a click that arrives with the focus; the game asks it to pass it on. (Under a real
+// window manager, scripts/desktop-window-check.sh clicks an unfocused window and sees the run
+// start.)
+TEST(WindowTest, AClickThatFocusesTheWindowAlsoActs) {
+    testing_support::TempDir data;
+    GameRunner runner(windowOptions(data.path()));
+    std::string error;
+    ASSERT_TRUE(runner.boot(error)) << error;
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
 }
 
 // Steps the window's frames until the predicate holds; false after `maxFrames`.
@@ -235,6 +315,34 @@ TEST(WindowTest, LosingFocusOrMinimisingPausesARunInProgress) {
         EXPECT_FALSE(runner.host().isInBackground());
         EXPECT_NE(scene->getPauseLayer(), nullptr) << "waits for the player to resume";
     }
+}
+
+// The desktop's network check follows what the world clock's requests meet: once one cannot
+// get through, a tap on the gift says why it does not open.
+TEST(WindowTest, WithoutANetworkATapOnTheGiftSaysSo) {
+    testing_support::TempDir data;
+    RunnerOptions options = windowOptions(data.path());
+    options.worldTime = "http://127.0.0.1:" + std::to_string(test::LoopbackServer::closedPort()) + "/";
+    GameRunner runner(options);
+    std::string error;
+    ASSERT_TRUE(runner.boot(error)) << error;
+    GameScene* scene = reachMenu(runner);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stepUntil(
+        runner,
+        [] {
+            SDL_Delay(2);  // the refusal comes back from the HTTP client's thread
+            return SPWorldTime::getInstance()->getLastRequestFailed();
+        },
+        60 * 10));
+    LogCapture log;
+    tapNode(runner, *scene->getMainMenu()->getGiftButton());
+    runner.host().runOneFrame();
+    bool warned = false;
+    for (const std::string& line : log.lines())
+        warned = warned || line.find("Warning: Please check your\ninternet connection") != std::string::npos;
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(scene->getGiftLayer(), nullptr);
 }
 
 TEST(WindowTest, FocusLostBeforeTheRunStartsOpensNoPause) {

@@ -214,6 +214,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, SPButtonHitTest,
                              return std::string(p.param.name);
                          });
 
+// A wide area cut to a limit: outside the limit the area does not answer, inside it the
+// area is as wide as ever, and the limit never widens the area.
+TEST_F(SPButtonTest, TouchAreaLimitCutsTheArea) {
+    SPButton* button = addButton();  // 100 x 40 about (200, 300)
+    button->setTouchAreaScale(4.f);  // x 0..400, y 220..380
+    button->setTouchAreaLimit(engine::Rect(0.f, 290.f, 1000.f, 1000.f));
+    struct Case {
+        Vec2 point;
+        bool inside;
+    };
+    for (Case c : {Case{{200.f, 300.f}, true}, Case{{390.f, 375.f}, true}, Case{{200.f, 290.f}, true},
+                   Case{{200.f, 289.5f}, false}, Case{{5.f, 250.f}, false}, Case{{200.f, 500.f}, false},
+                   Case{{500.f, 300.f}, false}})
+        EXPECT_EQ(button->isTouchingButton(c.point), c.inside) << c.point.x << "," << c.point.y;
+    button->setTouchAreaLimit(std::nullopt);
+    EXPECT_TRUE(button->isTouchingButton({5.f, 250.f}));
+}
+
 TEST_F(SPButtonTest, HitTestFollowsTheButtonsOwnScaleAndItsParents) {
     SPButton* button = addButton();
     EXPECT_FALSE(SPButton::createWithSize({100.f, 40.f})->isTouchingButton({0.f, 0.f}));  // no parent

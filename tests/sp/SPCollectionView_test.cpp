@@ -275,6 +275,50 @@ TEST_F(SPCollectionViewTest, ScrollingEndToEndShowsOnlyTheCellsInTheWindow) {
         EXPECT_EQ(balance[cell->getItemIndex()], cell->isVisible() ? 0 : 1) << cell->getItemIndex();
 }
 
+// A fast drag and the flick after it: every cell that reaches into the window is shown, and
+// its delegate told, on that very frame, not up to three frames later.
+TEST_F(SPCollectionViewTest, ACellIsShownOnTheFrameItEntersTheWindow) {
+    delegate.items = {20};
+    delegate.cell = {432.f, 432.f};
+    makeView({864.f, 1500.f});
+    view->reloadData();
+    view->scrollToTop();
+    frames(6);
+    ASSERT_FALSE(view->getCellAt(0, 8)->isVisible());
+    const engine::Rect window(kCentre.x - 432.f, kCentre.y - 750.f, 864.f, 1500.f);
+    std::set<int> entered;
+    auto check = [&](const std::string& when) {
+        std::map<int, int> told;
+        for (auto [s, i] : delegate.becameVisible) ++told[i];
+        for (auto [s, i] : delegate.becameHidden) --told[i];
+        for (SPCollectionViewCell* cell : view->getCells()) {
+            const Vec2 c = worldCentre(cell);
+            if (!engine::Rect(c.x - 216.f, c.y - 216.f, 432.f, 432.f).intersectsRect(window)) continue;
+            const int index = cell->getItemIndex();
+            EXPECT_TRUE(cell->isVisible()) << when << " item " << index;
+            if (index >= 8) {
+                // Hidden once at the top, shown once since.
+                entered.insert(index);
+                EXPECT_EQ(told[index], 0) << when << " item " << index;
+            }
+        }
+    };
+    began(kCentre);
+    Vec2 at = kCentre;
+    for (int i = 0; i < 8; ++i) {
+        at.y += 60.f;
+        moved(at);
+        frames(1);
+        check("drag frame " + std::to_string(i));
+    }
+    ended(at);
+    for (int i = 0; i < 90; ++i) {
+        frames(1);
+        check("glide frame " + std::to_string(i));
+    }
+    EXPECT_GE(entered.size(), 8u) << "rows came in from below";
+}
+
 TEST_F(SPCollectionViewTest, WithoutAutoVisibilityEveryCellIsShownAndReported) {
     delegate.items = {20};
     makeView({600.f, 500.f});
@@ -293,6 +337,9 @@ TEST_F(SPCollectionViewTest, TapsSelectOnlyCellsThatStayedUnderTheFinger) {
     view->scrollToTop();
     SPCollectionViewCell* cell = view->getCellAt(0, 4);  // row 2, middle
     const float slop = 0.025f * 1080.f;
+    // The finger lands 8 points inside the right edge of the shrunk cell; this move takes it
+    // 8 points past that edge, less than the slop.
+    constexpr float kOffCell = 16.f;
     struct Case {
         const char* name;
         Vec2 move;  // none when zero
@@ -303,13 +350,19 @@ TEST_F(SPCollectionViewTest, TapsSelectOnlyCellsThatStayedUnderTheFinger) {
         {"tap", {}, false, true},
         {"small wobble", {0.f, slop - 1.f}, false, true},
         {"past the slop", {0.f, slop + 1.f}, false, false},
+        {"past the slop across", {-slop - 1.f, 0.f}, false, false},
+        {"past the slop on the diagonal", {-0.75f * slop, 0.75f * slop}, false, false},
+        {"small wobble on the diagonal", {-0.6f * slop, 0.6f * slop}, false, true},
+        // Within the slop but over the next cell: the finger left the cell it touched.
+        {"off the cell", {kOffCell, 0.f}, false, false},
         {"cancelled in place", {}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delegate.selected.clear();
         view->scrollToTop();
-        Vec2 p = worldCentre(cell);
+        // Near the right edge, so a short move across can leave the cell.
+        Vec2 p = worldCentre(cell) + Vec2(0.95f * 100.f - 8.f, 0.f);
         began(p);
         EXPECT_EQ(view->getTouchedCell(), cell);
         EXPECT_FLOAT_EQ(cell->getScale(), 0.95f);

@@ -108,6 +108,19 @@ TEST(SPDateHeaderTest, ReadsDatesPast2038UpToTheYear2999) {
     for (const auto& c : cases) EXPECT_EQ(SPDateHeader::toUtcSeconds(c.text), c.seconds) << c.text;
 }
 
+// 0 and earlier read as "no world time"; a clock set to 1960 or 9999 is not the world's.
+TEST(SPDateHeaderTest, OnlyMomentsAfter1970WithinTheClocksRangeAreTimes) {
+    const struct {
+        const char* text;
+        std::optional<int64_t> seconds;
+    } cases[] = {
+        {"31 12 1960 23:59:59", std::nullopt}, {"31 12 1969 23:59:59", std::nullopt},
+        {"01 1 1970 00:00:00", std::nullopt},  {"01 1 1970 00:00:01", 1},
+        {"19 1 2038 03:14:07", 2147483647},    {"31 12 9999 23:59:59", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SPDateHeader::toUtcSeconds(c.text), c.seconds) << c.text;
+}
+
 TEST(SPDateHeaderTest, ReadsBackWhatItFormats) {
     EXPECT_EQ(SPDateHeader::format(kExampleSeconds), "Sun, 20 Dec 2026 22:48:17 GMT");
     EXPECT_EQ(SPDateHeader::format(2147483648), "Tue, 19 Jan 2038 03:14:08 GMT");

@@ -97,7 +97,8 @@ TEST_F(SPFileModelTest, UnusableContentLoadsAsAnEmptyObjectWithTheLogLine) {
         auto model = open(c.enciphered, "bad");
         EXPECT_TRUE(model->document().IsObject()) << c.content.substr(0, 40);
         EXPECT_EQ(model->document().MemberCount(), 0u);
-        EXPECT_EQ(capture.lines(), std::vector<std::string>{"invalida data"}) << c.content.substr(0, 40);
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"invalida data: " + folder.file("bad")})
+            << c.content.substr(0, 40);
         EXPECT_EQ(TempDataFolder::read(folder.file("bad")), c.content) << "the bad file stays until a save";
     }
 }
@@ -251,7 +252,7 @@ TEST_F(SPFileModelTest, ASaveInterruptedAnywhereLeavesTheOldFileLoadable) {
 
         LogCapture capture;
         auto reloaded = open(enciphered, name);
-        EXPECT_FALSE(capture.contains("invalida data"));
+        for (const auto& line : capture.lines()) EXPECT_EQ(line.find("invalida data"), std::string::npos);
         ASSERT_TRUE(reloaded->document().HasMember("puritems"));
         EXPECT_EQ(reloaded->document()["puritems"].Size(), 1u);
         EXPECT_EQ(filesInFolder(), enciphered ? 2u : 1u) << "the reload cleared its own temporaries";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -80,9 +81,37 @@ class SPScrollViewTest : public ::testing::Test {
         ended(at);
     }
 
+    // Container y steps of the next `n` frames (positive: the content goes up).
+    std::vector<float> trace(int n) {
+        std::vector<float> steps;
+        float previous = containerY();
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            steps.push_back(containerY() - previous);
+            previous = containerY();
+        }
+        return steps;
+    }
+    // One quick move of `dy` (finger up is positive) from the centre, lifted at once.
+    static void flick(float dy) {
+        began(kCentre);
+        moved(kCentre + Vec2(0.f, dy));
+        ended(kCentre + Vec2(0.f, dy));
+    }
+
     engine::RefPtr<engine::Scene> scene;
     engine::RefPtr<SPScrollView> view;
 };
+
+std::string joined(const std::vector<float>& steps) {
+    std::string out;
+    for (float step : steps) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%.1f", out.empty() ? "" : " ", step);
+        out += text;
+    }
+    return out;
+}
 
 TEST_F(SPScrollViewTest, GeometryAndLimits) {
     engine::Sprite* container = view->getContainer();
@@ -237,6 +266,245 @@ TEST_F(SPScrollViewTest, FlickOverTheTopThatBeganThereOnlySpringsBack) {
     EXPECT_LT(kH - containerY(), 0.5f);
 }
 
+// Where the touch began and where it lifted decide what the last move's inertia becomes: a
+// drag in moves about 40 points long, a frame apart, lifted right after its last move.
+TEST_F(SPScrollViewTest, InertiaAtTheLiftDependsOnWhereTheTouchBeganAndEnded) {
+    struct Case {
+        const char* name;
+        float start;   // container y when the finger lands
+        float travel;  // finger travel, up positive: the content goes with it
+        int hold;      // frames the finger rests before it moves
+        float gain;    // the lift's factor on the last move's inertia
+    };
+    const float mid = 2000.f;
+    const Case cases[] = {
+        {"top, beyond the top", kH, -150.f, 0, 0.f},
+        {"top, beyond the bottom", kH, 2150.f, 0, 3.75f},
+        {"top, inside", kH, 500.f, 0, 20.f},
+        {"bottom, beyond the top", kCh, -2150.f, 0, 3.75f},
+        {"bottom, beyond the bottom", kCh, 150.f, 0, 0.f},
+        {"bottom, inside", kCh, -500.f, 0, 20.f},
+        {"middle, beyond the top", mid, -1150.f, 0, 3.75f},
+        {"middle, beyond the bottom", mid, 1150.f, 0, 3.75f},
+        {"middle, inside", mid, 300.f, 0, 20.f},
+        // Touches longer than a second: beyond an end the inertia stays as it was.
+        {"long, top, beyond the top", kH, -150.f, 70, 0.f},
+        {"long, bottom, beyond the top", kCh, -2150.f, 70, 1.f},
+        {"long, middle, beyond the top", mid, -1150.f, 70, 1.f},
+        {"long, middle, beyond the bottom", mid, 1150.f, 70, 1.f},
+        {"long, middle, inside", mid, 300.f, 70, 20.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->scrollToHeight(c.start);
+        frames(1);
+        began(kCentre);
+        frames(c.hold);
+        const int moves = static_cast<int>(std::ceil(std::abs(c.travel) / 40.f));
+        Vec2 at = kCentre;
+        for (int i = 1; i <= moves; ++i) {
+            if (i > 1) frames(1);
+            at.y = kCentre.y + c.travel * static_cast<float>(i) / static_cast<float>(moves);
+            moved(at);
+        }
+        EXPECT_NEAR(view->getDragNode()->getPositionY(), c.start + c.travel, 0.05f);
+        const Vec2 before = view->getInertionPoint();
+        ASSERT_GT(std::abs(before.y), 50.f);
+        ended(at);
+        EXPECT_FLOAT_EQ(view->getInertionPoint().x, before.x * c.gain);
+        EXPECT_FLOAT_EQ(view->getInertionPoint().y, before.y * c.gain);
+    }
+}
+
+// A glide into an end, frame by frame: each step no longer than the one before until the
+// rubber band turns it round, the band's own slowing (x 0.645 a frame), then the spring back
+// (the gap x 0.869 a frame) onto the end itself.
+TEST_F(SPScrollViewTest, AGlideIntoEitherEndSlowsDownFrameByFrame) {
+    for (bool top : {true, false}) {
+        for (float move : {45.f, 52.f, 60.f, 68.f}) {
+            SCOPED_TRACE(std::string(top ? "top " : "bottom ") + std::to_string(move));
+            view->scrollToHeight(2000.f);
+            frames(1);
+            flick(top ? -move : move);
+            const float end = top ? kH : kCh;
+            const float outward = top ? -1.f : 1.f;
+            std::vector<float> at{containerY()};
+            for (int i = 0; i < 240; ++i) {
+                frames(1);
+                at.push_back(containerY());
+            }
+            std::vector<float> steps;
+            for (size_t i = 1; i < at.size(); ++i) steps.push_back(at[i] - at[i - 1]);
+            SCOPED_TRACE("steps " + joined(std::vector<float>(steps.begin(), steps.begin() + 40)));
+            auto over = [&](size_t i) { return outward * (at[i] - end); };
+
+            size_t turn = 0;
+            while (turn < steps.size() && outward * steps[turn] > 0.f) ++turn;
+            ASSERT_GT(turn, 3u);
+            ASSERT_LT(turn, 100u);
+            for (size_t i = 1; i < turn; ++i)
+                EXPECT_LE(std::abs(steps[i]), std::abs(steps[i - 1]) + 1e-3f) << "frame " << i;
+            EXPECT_GT(over(turn), 10.f) << "the glide runs into the rubber band";
+
+            int inBand = 0;
+            for (size_t i = 1; i + 1 < turn; ++i) {
+                if (over(i - 1) <= 0.f || std::abs(steps[i]) < 2.f) continue;
+                EXPECT_NEAR(steps[i + 1] / steps[i], 0.645f, 0.01f) << "frame " << i + 1;
+                ++inBand;
+            }
+            EXPECT_GE(inBand, 2);
+
+            for (size_t i = turn; i + 1 < at.size() && over(i) > 1.f; ++i)
+                EXPECT_NEAR(over(i + 1) / over(i), 1.f - 0.35f * 22.5f / 60.f, 0.002f) << "frame " << i + 1;
+            EXPECT_EQ(containerY(), end);
+        }
+    }
+}
+
+// A glide that starts in the rubber band and heads back inside (a wheel turn while the
+// content springs back): it slows down frame by frame as it leaves the band too.
+TEST_F(SPScrollViewTest, AGlideOutOfTheRubberBandDoesNotLeap) {
+    for (bool top : {true, false}) {
+        SCOPED_TRACE(top ? "top" : "bottom");
+        const float end = top ? kH : kCh;
+        const float inward = top ? 1.f : -1.f;
+        view->getDragNode()->setPosition({0.f, end - inward * 300.f});
+        view->setContainerPosition(view->getDragNode()->getPosition());
+        frames(1);
+        // A positive inertia moves the content towards the top end.
+        view->setInertionPoint({0.f, -inward * 2000.f});
+        const float start = containerY();
+        auto steps = trace(120);
+        SCOPED_TRACE(joined(std::vector<float>(steps.begin(), steps.begin() + 20)));
+        ASSERT_GT(inward * steps[0], 0.f);
+        for (size_t i = 1; i < steps.size(); ++i)
+            EXPECT_LE(std::abs(steps[i]), std::abs(steps[i - 1]) + 1e-3f) << "frame " << i;
+        EXPECT_GT(inward * (containerY() - end), 50.f) << "it glided on inside";
+        EXPECT_GT(inward * (containerY() - start), 0.f);
+    }
+}
+
+TEST_F(SPScrollViewTest, AHorizontalGlideIntoEitherEndSlowsDownToo) {
+    auto across = SPScrollView::createWithSize({600.f, kH});
+    across->setDirection(SPSCROLLVIEW::DIR_HORIZONTAL);
+    across->setPosition(kCentre);
+    across->setContainerSize({4000.f, kH});
+    scene->addChild(across, 1);
+    auto x = [&] { return across->getContainer()->getPositionX(); };
+    for (bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        across->getDragNode()->setPosition({-2000.f, kH});
+        across->setContainerPosition({-2000.f, kH});
+        frames(1);
+        // A finger going right shows what is further left: the container moves right.
+        const float move = left ? 60.f : -60.f;
+        began(kCentre);
+        moved(kCentre + Vec2(move, 0.f));
+        ended(kCentre + Vec2(move, 0.f));
+        std::vector<float> steps;
+        float previous = x();
+        for (int i = 0; i < 240; ++i) {
+            frames(1);
+            steps.push_back(x() - previous);
+            previous = x();
+        }
+        SCOPED_TRACE(joined(std::vector<float>(steps.begin(), steps.begin() + 40)));
+        const float outward = left ? 1.f : -1.f;
+        size_t turn = 0;
+        while (turn < steps.size() && outward * steps[turn] > 0.f) ++turn;
+        ASSERT_GT(turn, 3u);
+        for (size_t i = 1; i < turn; ++i)
+            EXPECT_LE(std::abs(steps[i]), std::abs(steps[i - 1]) + 1e-3f) << "frame " << i;
+        EXPECT_EQ(x(), left ? 0.f : 600.f - 4000.f);
+        EXPECT_EQ(across->getInertionPoint().x, 0.f);
+    }
+    EXPECT_FLOAT_EQ(containerY(), kH) << "the vertical view behind got nothing";
+}
+
+TEST_F(SPScrollViewTest, ATouchDuringAGlideStopsItAndATapAddsNothing) {
+    struct Case {
+        const char* name;
+        int glide;  // frames between the flick and the touch
+        int held;   // frames the finger stays down
+    };
+    const Case cases[] = {
+        {"tap during a glide", 10, 0},
+        {"short press during a glide", 10, 3},
+        {"press during a glide", 10, 30},
+        {"tap after the glide came to rest", 400, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->scrollToHeight(1500.f);
+        frames(1);
+        flick(20.f);  // inertia 810: about 750 points towards the bottom, all inside
+        frames(c.glide);
+        const float at = containerY();
+        began(kCentre);
+        EXPECT_EQ(view->getInertionPoint(), Vec2()) << "the finger stops the glide";
+        frames(c.held);
+        ended(kCentre);
+        EXPECT_EQ(view->getInertionPoint(), Vec2());
+        auto steps = trace(120);
+        EXPECT_FLOAT_EQ(containerY(), at) << joined(steps);
+    }
+}
+
+TEST_F(SPScrollViewTest, ALongPressLeavesNoGlide) {
+    // Ten seconds down, then a lift with a 4-point move across the axis.
+    view->scrollToHeight(2000.f);
+    frames(1);
+    began(kCentre);
+    frames(600);
+    moved(kCentre + Vec2(4.f, 0.f));
+    ended(kCentre + Vec2(4.f, 0.f));
+    auto steps = trace(120);
+    EXPECT_FLOAT_EQ(containerY(), 2000.f) << joined(steps);
+
+    // A move along the axis before the lift glides as far as the same move of a quick flick.
+    auto glide = [&](int held) {
+        view->scrollToHeight(2000.f);
+        frames(1);
+        began(kCentre);
+        frames(held);
+        moved(kCentre - Vec2(0.f, 10.f));
+        ended(kCentre - Vec2(0.f, 10.f));
+        frames(300);
+        return 2000.f - containerY();
+    };
+    const float quick = glide(0);
+    EXPECT_GT(quick, 300.f);
+    EXPECT_NEAR(glide(600), quick, 0.05f * quick);
+}
+
+// Springing back from a pull the container lands on the end exactly, so the wheel then moves
+// it as it moves a view that never left the end.
+TEST_F(SPScrollViewTest, ASpringBackComesToRestOnTheEnd) {
+    auto wheel = [](float notches) {
+        director()->getEventDispatcher().dispatchMouseScroll({kCentre, {0.f, notches}});
+    };
+    for (bool top : {true, false}) {
+        SCOPED_TRACE(top ? "top" : "bottom");
+        const float end = top ? kH : kCh;
+        view->scrollToHeight(end);
+        slowDrag(kCentre, top ? -300.f : 300.f);
+        frames(240);
+        EXPECT_EQ(containerY(), end);
+        EXPECT_EQ(view->getDragNode()->getPositionY(), end);
+        EXPECT_EQ(view->getInertionPoint(), Vec2());
+
+        const float away = top ? -1.f : 1.f;  // a notch that scrolls away from the end
+        wheel(away);
+        auto afterSpring = trace(30);
+        view->scrollToHeight(end);
+        frames(1);
+        wheel(away);
+        auto fresh = trace(30);
+        SCOPED_TRACE(joined(afterSpring) + " / " + joined(fresh));
+        for (size_t i = 0; i < fresh.size(); ++i) EXPECT_NEAR(afterSpring[i], fresh[i], 1e-3f) << i;
+    }
+}
+
 TEST_F(SPScrollViewTest, ShortContainerStaysPinnedAtTheTop) {
     view->setContainerSize({100.f, 400.f});  // both short: only the width is raised
     ASSERT_FLOAT_EQ(view->getMaxBottom(), 400.f);
@@ -367,6 +635,27 @@ TEST_F(SPScrollViewTest, NoMotionWhileAnAncestorIsHiddenOrUpdatesAreOff) {
     holder->setVisible(true);
     frames(1);
     EXPECT_LT(containerY(), 2000.f);
+}
+
+// A window skips the frames of a view at rest; a glide draws every frame until it rests.
+TEST_F(SPScrollViewTest, OnlyAMovingContainerCostsAWindowFrames) {
+    auto renderer = engine::SdlRenderer::createSoftware(108, 192);
+    ASSERT_TRUE(renderer);
+    director()->setRenderer(renderer.get());
+    director()->setSkipUnchangedFrames(true);
+    view->scrollToHeight(2000.f);
+    frames(5);
+    auto drawnOver = [](int n) {
+        const uint64_t before = director()->getDrawnFrames();
+        frames(n);
+        return director()->getDrawnFrames() - before;
+    };
+    EXPECT_EQ(drawnOver(60), 0u) << "at rest";
+    director()->getEventDispatcher().dispatchMouseScroll({kCentre, {0.f, -1.f}});
+    EXPECT_EQ(drawnOver(10), 10u) << "gliding";
+    frames(240);
+    EXPECT_EQ(drawnOver(60), 0u) << "at rest again";
+    director()->setRenderer(nullptr);
 }
 
 // The clip follows the view's whole transform: under a parent scaled by 0.5 the window drawn

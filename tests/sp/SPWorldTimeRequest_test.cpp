@@ -132,6 +132,33 @@ TEST_F(SPWorldTimeRequestTest, TheIndexChoosesTheEndpoint) {
     EXPECT_TRUE(first.requests().empty());
 }
 
+// A redirect to plain HTTP would let an unencrypted server set the clock: the answer is the
+// redirect itself, and the place it points at is never asked.
+TEST_F(SPWorldTimeRequestTest, ARedirectIsTheAnswerAndIsNotFollowed) {
+    LoopbackServer elsewhere(reply("200 OK", "Date: Mon, 21 Dec 2026 01:02:03 GMT\r\n"));
+    const struct {
+        const char* name;
+        std::string dateHeader;
+        Report report;
+        int time;
+    } cases[] = {
+        {"with its own date", "Date: Sun, 20 Dec 2026 22:48:17 GMT\r\n", Report::Received, 1797806897},
+        {"without a date", "", Report::WrongData, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(reply("302 Found", "Location: " + elsewhere.url() + "\r\n" + c.dateHeader));
+        delegate = {};
+        auto request = makeRequest(server.url());
+        request->performDataRequest();
+        ASSERT_TRUE(waitFor([this] { return delegate.calls > 0; }));
+        EXPECT_EQ(delegate.report, c.report);
+        EXPECT_EQ(delegate.time, c.time);
+        EXPECT_EQ(server.requests().size(), 1u);
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST_F(SPWorldTimeRequestTest, AnAnswerArrivingAfterTheRequestIsGoneReachesNothing) {
     LoopbackServer server(reply("200 OK", "Date: Sun, 20 Dec 2026 22:48:17 GMT\r\n"));
     {

@@ -146,6 +146,25 @@ TEST_F(SPWorldTimeTest, OfflineFailsEveryRequestAndKeepsRetrying) {
     EXPECT_TRUE(world()->isSyncScheduled());
 }
 
+// What the desktop host reads as the network: a request that got no answer at all means
+// offline until one gets an answer, readable or not.
+TEST_F(SPWorldTimeTest, TheLastRequestFailedUntilOneGetsAnAnswer) {
+    LoopbackServer unreadable(kNoDateReply);
+    LoopbackServer good(dateReply("Sun, 20 Dec 2026 22:48:17 GMT"));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/";
+    EXPECT_FALSE(world()->getLastRequestFailed()) << "nothing known yet";
+    const struct {
+        std::string url;
+        bool failed;
+    } steps[] = {{refused, true}, {unreadable.url(), false}, {refused, true}, {good.url(), false}};
+    for (const auto& step : steps) {
+        useServers(step.url, step.url);
+        world()->sync(0);
+        ASSERT_TRUE(waitForReport()) << step.url;
+        EXPECT_EQ(world()->getLastRequestFailed(), step.failed) << step.url;
+    }
+}
+
 class SPWorldTimeBackgroundTest : public WorldTimeFixture {
   protected:
     void SetUp() override {
@@ -169,6 +188,31 @@ TEST_F(SPWorldTimeBackgroundTest, AShortAbsenceIsBridgedByTheDeviceClock) {
     EXPECT_EQ(world()->get_time(), before + 30);
     EXPECT_EQ(world()->pendingRequestCount(), 0u);
     EXPECT_TRUE(world()->getDidSyncAfterBackground());
+}
+
+TEST_F(SPWorldTimeBackgroundTest, OnlyAbsencesOfOneTo59SecondsAreBridged) {
+    const struct {
+        int seconds;
+        bool bridged;
+    } cases[] = {{0, false}, {1, true}, {59, true}, {60, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        // As if the clock had just ticked.
+        world()->setTime_local(static_cast<int>(clock.now()));
+        const auto before = world()->get_time();
+        away(c.seconds);
+        if (c.bridged) {
+            EXPECT_EQ(world()->get_time(), before + c.seconds);
+            EXPECT_EQ(world()->pendingRequestCount(), 0u);
+            EXPECT_TRUE(world()->getDidSyncAfterBackground());
+        } else {
+            EXPECT_EQ(world()->get_time(), before);
+            EXPECT_EQ(world()->pendingRequestCount(), 1u);
+            EXPECT_FALSE(world()->getDidSyncAfterBackground());
+            stepFrames(1);
+            EXPECT_TRUE(world()->getDidSyncAfterBackground());
+        }
+    }
 }
 
 TEST_F(SPWorldTimeBackgroundTest, ALongAbsenceAsksAgainAndIsUntrustedUntilTheAnswer) {

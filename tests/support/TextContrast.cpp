@@ -160,6 +160,8 @@ MeasuredFrame measureTexts(engine::SdlRenderer& renderer, const engine::Node* wi
                     if (2 * d >= most) {
                         if (inkTop < 0) inkTop = y;
                         inkBottom = y;
+                        if (t.inkLeft < 0 || x < t.inkLeft) t.inkLeft = x;
+                        t.inkRight = std::max(t.inkRight, x);
                     }
                     // Solid ink: anti-aliased edges are part ink, part background.
                     if (5 * d >= 4 * most)

@@ -36,6 +36,8 @@ struct DrawnText {
     bool centredOnParent = false;
     double centreOffset = 0.0;
     int parentPixels = 0;  // the parent's height on the frame
+    // The columns its ink spans on the frame (first and last), when shown.
+    int inkLeft = -1, inkRight = -1;
 };
 
 struct SurfaceDeleter {

@@ -1,6 +1,10 @@
 // Render textures, the colour fade between scenes, the host and the system services.
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "RenderFixture.h"
 #include "engine/runtime/AppHost.h"
@@ -352,6 +356,44 @@ TEST(SystemTest, OnlyHttpAddressesAreOpened) {
     setLogSink(nullptr);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[2].find("Warning"), std::string::npos);
+}
+
+// In a window the address goes to an opener program; a player who clicks a link on a machine
+// without one (or without a browser) must find the address in the log, once.
+TEST(SystemTest, AWindowLogsAnOpenerThatFailsOnceWithTheAddress) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("urls", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    System::setWindow(window);
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    auto linesWith = [&](const std::string& text) {
+        std::lock_guard lock(mutex);
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+
+    System::setUrlOpener("/nonexistent/poseling-url-opener");
+    EXPECT_FALSE(System::openURL("https://example.org/missing"));
+    EXPECT_EQ(linesWith("https://example.org/missing"), 1);
+
+    System::setUrlOpener("false");  // starts, then fails as xdg-open does without a browser
+    EXPECT_TRUE(System::openURL("https://example.org/no-browser"));
+    for (int i = 0; i < 500 && linesWith("did not open") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(linesWith("https://example.org/no-browser"), 1);
+    EXPECT_EQ(linesWith("status 1"), 1);
+
+    setLogSink(nullptr);
+    System::setUrlOpener("");
+    System::setWindow(nullptr);
+    System::clearOpenedUrls();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -389,6 +389,35 @@ TEST_F(EventDispatcherTest, KeyboardListenerGoesWithItsNodeAndSkipsItWhileOutsid
     EXPECT_FALSE(keys->isRegistered());
 }
 
+// What stands in front of the game (a fixed priority up to 0) hears a key first, whenever it
+// registered, and may keep it from the scene; positive priorities come after the scene.
+TEST_F(EventDispatcherTest, KeysGoToFixedPrioritiesFirstThenTheSceneThenThePositiveOnes) {
+    auto keys = [this](const std::string& name, bool stops) {
+        auto l = EventListenerKeyboard::create();
+        l->onKeyReleased = [this, name, stops](KeyCode, Event* e) {
+            log.push_back(name);
+            if (stops) e->stopPropagation();
+        };
+        return l;
+    };
+    auto sceneKeys = keys("scene", false);
+    auto late = keys("after", false);
+    auto front = keys("front", false);
+    auto frontmost = keys("frontmost", false);
+    dispatcher().addEventListenerWithFixedPriority(late, 5);
+    dispatcher().addEventListenerWithSceneGraphPriority(sceneKeys, scene);
+    dispatcher().addEventListenerWithFixedPriority(front, 0);
+    dispatcher().addEventListenerWithFixedPriority(frontmost, -10);
+    dispatcher().dispatchKey(KeyCode::Back, false);
+    EXPECT_EQ(log, (Log{"frontmost", "front", "scene", "after"}));
+
+    log.clear();
+    auto guard = keys("guard", true);
+    dispatcher().addEventListenerWithFixedPriority(guard, -20);
+    dispatcher().dispatchKey(KeyCode::Back, false);
+    EXPECT_EQ(log, (Log{"guard"}));
+}
+
 TEST_F(EventDispatcherTest, WheelScrollsGoFrontMostFirstUntilOneStopsThem) {
     auto wheel = [this](Node* node, const std::string& name, bool stops) {
         auto l = EventListenerMouse::create();

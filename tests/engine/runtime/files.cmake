@@ -3,4 +3,5 @@ set(FILES
   Director_test.cpp
   EventDispatcher_test.cpp
   Scheduler_test.cpp
-  RedrawTracking_test.cpp)
+  RedrawTracking_test.cpp
+  AppHost_test.cpp)

@@ -1,3 +1,4 @@
 set(FILES
   main.cpp
-  Node_test.cpp)
+  Node_test.cpp
+  TreePause_test.cpp)

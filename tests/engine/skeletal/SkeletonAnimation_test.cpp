@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 
 using engine::Rect;
 using engine::SkeletonAnimation;
@@ -32,7 +33,7 @@ struct DrawnQuad {
 
 class RecordingRenderer : public engine::Renderer {
   public:
-    void drawFrame(engine::Scene&) override {}
+    void drawFrame(engine::Scene&) override { ++frames; }
     void drawQuad(const engine::Texture* texture, const std::array<engine::Vec2, 4>& corners,
                   const std::array<engine::Vec2, 4>& uvs, engine::Color4B color, engine::BlendMode) override {
         quads.push_back({texture, corners, uvs, color});
@@ -44,6 +45,7 @@ class RecordingRenderer : public engine::Renderer {
     float getPixelDensity() const override { return 1.f; }
 
     std::vector<DrawnQuad> quads;
+    int frames = 0;
 };
 
 void expectRect(const Rect& r, float x, float y, float w, float h) {
@@ -154,4 +156,48 @@ TEST_F(SkeletonAnimationTest, MissingPageImageLogsOnceAndDrawsNothing) {
     EXPECT_TRUE(renderer.quads.empty());
     // The texture cache names a missing image once per process.
     EXPECT_LE(log.lines.size(), 1u);
+}
+
+// A window redraws for a pose that moves, but not for one nobody can see (an effect kept hidden
+// until it plays, one under a hidden layer, a faded one).
+TEST_F(SkeletonAnimationTest, AMovingPoseDrawsOnlyWhereItCanBeSeen) {
+    struct Case {
+        const char* what;
+        void (*prepare)(engine::Node& parent, engine::Node& skeleton);
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"shown", [](engine::Node&, engine::Node&) {}, true},
+        {"hidden", [](engine::Node&, engine::Node& skeleton) { skeleton.setVisible(false); }, false},
+        {"under a hidden parent", [](engine::Node& parent, engine::Node&) { parent.setVisible(false); },
+         false},
+        {"transparent", [](engine::Node&, engine::Node& skeleton) { skeleton.setOpacity(0); }, false},
+    };
+    for (const Case& c : cases) {
+        engine::Director* director = engine::Director::getInstance();
+        RecordingRenderer renderer;
+        director->setRenderer(&renderer);
+        director->setSkipUnchangedFrames(true);
+        auto scene = engine::Scene::create();
+        auto parent = engine::Node::create();
+        auto node = SkeletonAnimation::createWithJsonFile(fixture("hero_object_skin.json"),
+                                                          fixture("hero_old.atlas"));
+        ASSERT_TRUE(node);
+        parent->addChild(node);
+        scene->addChild(parent);
+        c.prepare(*parent, *node);
+        director->runWithScene(scene);
+        for (int i = 0; i < 3; ++i) director->mainLoopStep();
+        node->setAnimation(0, "jump", true);
+        director->mainLoopStep();
+        renderer.frames = 0;
+        // The loop moves for 0.2 s of every 0.4 s.
+        for (int i = 0; i < 48; ++i) director->mainLoopStep();
+        if (c.drawn) {
+            EXPECT_GE(renderer.frames, 20) << c.what;
+        } else {
+            EXPECT_EQ(renderer.frames, 0) << c.what;
+        }
+        engine::Director::destroyInstance();
+    }
 }

@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "engine/storage/PointString.h"
@@ -252,6 +260,137 @@ TEST(FileUtilsAtomicWrite, TheFolderCleanUpRemovesLeftoversOfEveryFileAndNothing
 }
 
 // Property lists through the file utilities; the grammar itself is in PlistReader_test.
+// Whatever stands where a file is read comes back at once as a failure that says why: a FIFO
+// without a writer, a folder, a link to a file far larger than any save.
+TEST(FileUtilsRead, NonRegularOrHugeFilesAreRefusedAtOnce) {
+    TempFolder folder;
+    const std::string fifo = folder.path() + "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directories(folder.path() + "folder");
+    const std::string huge = folder.path() + "huge";
+    { std::ofstream(huge, std::ios::binary) << "x"; }
+    std::filesystem::resize_file(huge, std::uintmax_t{3} << 30);  // sparse: costs no disk
+    std::filesystem::create_symlink(huge, folder.path() + "link");
+    writeRaw(folder.path() + "small", "a few bytes");
+    struct Case {
+        const char* name;
+        size_t limit;
+        bool ok;
+        const char* problem;
+    };
+    for (const Case& c : {Case{"fifo", FileUtils::kSaveFileLimit, false, "not a regular file"},
+                          Case{"folder", FileUtils::kSaveFileLimit, false, "not a regular file"},
+                          Case{"link", FileUtils::kSaveFileLimit, false, "larger than 1048576 bytes"},
+                          Case{"huge", FileUtils::kReadLimit, false, "larger than"},
+                          Case{"missing", FileUtils::kSaveFileLimit, false, ""}, Case{"small", 11, true, ""},
+                          Case{"small", 10, false, "larger than 10 bytes"}}) {
+        SCOPED_TRACE(c.name);
+        std::string out = "stale", problem = "stale";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(FileUtils::readFileContents(folder.path() + c.name, out, c.limit, &problem), c.ok);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+        EXPECT_EQ(out, c.ok ? "a few bytes" : "");
+    }
+}
+
+namespace {
+// A disk that fills part way through an appended line: `lands` bytes go, then ENOSPC.
+class FillingDisk : public engine::FileSystemCalls {
+  public:
+    explicit FillingDisk(size_t lands) : lands_(lands) { installForTesting(this); }
+    ~FillingDisk() override { installForTesting(nullptr); }
+    ssize_t append(int fd, const void* data, size_t size) override {
+        if (lands_ == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const size_t n = std::min(size, lands_);
+        lands_ -= n;
+        return FileSystemCalls::append(fd, data, n);
+    }
+
+  private:
+    size_t lands_;
+};
+}  // namespace
+
+TEST(FileUtilsAppend, ALineLandsWholeOrNotAtAllWhenTheDiskFills) {
+    TempFolder folder;
+    const std::string log = folder.path() + "events.jsonl";
+    writeRaw(log, "{\"a\":1}\n");
+    for (size_t lands : {size_t{0}, size_t{1}, size_t{7}}) {
+        SCOPED_TRACE(lands);
+        FillingDisk disk(lands);
+        std::string error;
+        EXPECT_FALSE(FileUtils::appendToFile(log, "{\"b\":2}\n", &error));
+        EXPECT_EQ(error, std::strerror(ENOSPC));
+        EXPECT_EQ(readRaw(log), "{\"a\":1}\n") << "no half line left behind";
+    }
+    EXPECT_TRUE(FileUtils::appendToFile(log, "{\"c\":3}\n"));
+    EXPECT_EQ(readRaw(log), "{\"a\":1}\n{\"c\":3}\n");
+}
+
+TEST(FileUtilsAppend, ATornLastLineFromACrashIsNotJoinedOnto) {
+    TempFolder folder;
+    const std::string log = folder.path() + "events.jsonl";
+    writeRaw(log, "{\"a\":1}\n{\"time\":12");
+    EXPECT_TRUE(FileUtils::appendToFile(log, "{\"b\":2}\n"));
+    EXPECT_EQ(readRaw(log), "{\"a\":1}\n{\"time\":12\n{\"b\":2}\n");
+    EXPECT_TRUE(FileUtils::appendToFile(folder.path() + "new.jsonl", "{\"c\":3}\n"));
+    EXPECT_EQ(readRaw(folder.path() + "new.jsonl"), "{\"c\":3}\n");
+}
+
+TEST(FileUtilsAppend, AFifoOrAFolderInTheLogsPlaceIsRefusedAtOnce) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder.path() + "fifo").c_str(), 0644), 0);
+    std::filesystem::create_directories(folder.path() + "folder");
+    for (const char* name : {"fifo", "folder"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(FileUtils::appendToFile(folder.path() + name, "line\n", &error));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// However many copies earlier launches kept, the next one lands, numbered past the highest, and
+// only the newest few stay.
+TEST(FileUtilsSetAside, KeepsTheNewestFewCopiesWithoutTryingEveryNumber) {
+    TempFolder folder;
+    const std::string file = folder.path() + "save";
+    for (int n = 1; n <= 9999; ++n) writeRaw(file + ".damaged-" + std::to_string(n), "old");
+    writeRaw(file + ".damaged-x", "not a copy");
+    for (int round = 0; round < 3; ++round) {
+        writeRaw(file, "damaged " + std::to_string(round));
+        int error = 0;
+        EXPECT_EQ(FileUtils::setAsideDamaged(file, error),
+                  file + ".damaged-" + std::to_string(10000 + round));
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    std::vector<std::string> copies;
+    for (const std::string& name : folder.names())
+        if (name.rfind("save.damaged-", 0) == 0) copies.push_back(name);
+    EXPECT_EQ(copies,
+              (std::vector<std::string>{"save.damaged-10000", "save.damaged-10001", "save.damaged-10002",
+                                        "save.damaged-9998", "save.damaged-9999", "save.damaged-x"}));
+    EXPECT_EQ(readRaw(file + ".damaged-10002"), "damaged 2");
+}
+
+TEST(FileUtilsSetAside, AFolderOrALinkInTheFilesPlaceIsMovedAsIs) {
+    TempFolder folder;
+    const std::string file = folder.path() + "save";
+    std::filesystem::create_directories(file + "/inside");
+    int error = 0;
+    EXPECT_EQ(FileUtils::setAsideDamaged(file, error), file + ".damaged-1");
+    EXPECT_TRUE(std::filesystem::is_directory(file + ".damaged-1/inside"));
+    std::filesystem::create_symlink(folder.path() + "nowhere", file);
+    EXPECT_EQ(FileUtils::setAsideDamaged(file, error), file + ".damaged-2");
+    EXPECT_TRUE(std::filesystem::is_symlink(file + ".damaged-2"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "nowhere"));
+}
+
 class FileUtilsPlistTest : public FileUtilsTest {};
 
 TEST_F(FileUtilsPlistTest, ReadsAFileWrittenByPythonsPlistlib) {

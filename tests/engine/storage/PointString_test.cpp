@@ -65,7 +65,12 @@ TEST(PointString, IgnoresACommaDecimalLocale) {
             break;
         }
     }
-    if (!german) GTEST_SKIP() << "no German locale on this machine";
+    if (!german) {
+        // The set-up generates the locale, and the test script says so: there a missing locale
+        // is a broken set-up, not a reason to let this behaviour go untested.
+        if (std::getenv("POSELING_REQUIRE_LOCALES")) FAIL() << "no German locale: run scripts/setup.sh";
+        GTEST_SKIP() << "no German locale on this machine";
+    }
     EXPECT_EQ(std::strtod("1.5", nullptr), 1.0) << "the locale " << german << " is not in effect";
     expectTable();
     std::setlocale(LC_NUMERIC, saved.c_str());

@@ -1,12 +1,20 @@
 #include "engine/storage/UserDefault.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
 
+#include "engine/storage/FileSystemCalls.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefaultFormat.h"
 #include "tests/engine/storage/StorageTestSupport.h"
@@ -362,9 +370,11 @@ TEST_F(UserDefaultTest, ADamagedStoreNeverOverwritesAnEarlierAsideCopy) {
     LogCapture logs;
     EXPECT_FALSE(store().hasKey("k"));
     EXPECT_EQ(logs.lines.size(), 1u);
-    EXPECT_EQ(readRaw(storePath() + ".damaged-1"), "first damage");
+    // Numbered one past the highest copy there, so no copy is ever replaced.
+    EXPECT_FALSE(std::filesystem::exists(storePath() + ".damaged-1"));
     EXPECT_EQ(readRaw(storePath() + ".damaged-2"), "someone else's copy");
-    EXPECT_EQ(readRaw(storePath() + ".damaged-3"), "second damage");
+    EXPECT_EQ(readRaw(storePath() + ".damaged-3"), "first damage");
+    EXPECT_EQ(readRaw(storePath() + ".damaged-4"), "second damage");
 }
 
 TEST_F(UserDefaultTest, AFolderWhereTheFileShouldBeIsMovedAside) {
@@ -375,6 +385,78 @@ TEST_F(UserDefaultTest, AFolderWhereTheFileShouldBeIsMovedAside) {
     store().setBoolForKey("k", true);
     EXPECT_TRUE(restart().getBoolForKey("k"));
     EXPECT_TRUE(std::filesystem::is_directory(storePath() + ".damaged-1/inner"));
+}
+
+// A FIFO would hold the start forever and a link to a 3 GiB file would be read whole: both are
+// taken for damage at once, kept aside, and the store starts empty and saves again.
+TEST_F(UserDefaultTest, AFifoOrAHugeFileAsTheStoreIsKeptAsideAtOnce) {
+    for (const char* what : {"fifo", "huge"}) {
+        SCOPED_TRACE(what);
+        UserDefault::destroyInstance();
+        std::filesystem::remove_all(storePath());
+        std::filesystem::remove_all(storePath() + ".damaged-1");
+        const std::string huge = storePath() + "-target";
+        if (std::string(what) == "fifo") {
+            ASSERT_EQ(::mkfifo(storePath().c_str(), 0644), 0);
+        } else {
+            std::ofstream(huge, std::ios::binary) << "x";
+            std::filesystem::resize_file(huge, std::uintmax_t{3} << 30);
+            std::filesystem::create_symlink(huge, storePath());
+        }
+        LogCapture logs;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(store().hasKey("k"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        ASSERT_EQ(logs.lines.size(), 1u);
+        EXPECT_NE(logs.lines[0].find(std::string(what) == "fifo" ? "not a regular file" : "larger than"),
+                  std::string::npos)
+            << logs.lines[0];
+        EXPECT_NE(logs.lines[0].find("kept as " + storePath() + ".damaged-1"), std::string::npos)
+            << logs.lines[0];
+        store().setBoolForKey("k", true);
+        EXPECT_TRUE(restart().getBoolForKey("k"));
+        std::filesystem::remove(huge);
+    }
+}
+
+namespace {
+// Keeps every store text written, to see which states ever reached the disk.
+class WrittenTexts : public engine::FileSystemCalls {
+  public:
+    WrittenTexts() { installForTesting(this); }
+    ~WrittenTexts() override { installForTesting(nullptr); }
+    ssize_t write(int fd, const void* data, size_t size) override {
+        std::lock_guard lock(mutex);
+        texts.emplace_back(static_cast<const char*>(data), size);
+        return FileSystemCalls::write(fd, data, size);
+    }
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
+}  // namespace
+
+// A batch's changes reach the disk in one write, however long the batch takes: the writer
+// thread never writes a state with some of them only.
+TEST_F(UserDefaultTest, ABatchsChangesLandInOneWrite) {
+    store().setIntegerForKey("coins", 500);
+    ASSERT_TRUE(store().flush());
+    WrittenTexts written;
+    {
+        UserDefault::Batch together(store());
+        store().setIntegerForKey("coins", 300);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the writer is awake by now
+        store().setStringForKey("paid", "1001");
+    }
+    ASSERT_TRUE(store().flush());
+    std::lock_guard lock(written.mutex);
+    ASSERT_FALSE(written.texts.empty());
+    for (const std::string& text : written.texts) {
+        auto entries = UserDefaultFormat::decode(text);
+        ASSERT_TRUE(entries.has_value());
+        EXPECT_EQ(entries->at("coins").bytes, "300") << "no write before the batch ended";
+        EXPECT_EQ(entries->count("paid"), 1u);
+    }
+    EXPECT_EQ(restart().getStringForKey("paid"), "1001");
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 #include "game/progress/CheckPoints.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/hub/Game.h"
+#include "game/shop/PurchaseJournal.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/Shop.h"
 #include "platform/Plugins.h"
 #include "sp/SPUserDefault.h"
 #include "sp/TempDataFolder.h"
+#include "support/RecordingFileSystemCalls.h"
 #include "support/RecordingPlugins.h"
 
 namespace {
@@ -102,6 +107,25 @@ TEST_F(CheckPointsTest, AFirstRunOf30UnlocksTheFirstCharacterNotGivenForFree) {
     EXPECT_EQ(after, Shop::getPoselingsUnlockableList()[6]);
 }
 
+// The checkpoint passed is in the store before the shop file is written; should that write fail
+// (or a crash come before it), the unlocked character stays noted and the next launch records it.
+TEST_F(CheckPointsTest, AnUnlockTheShopFileMissedIsRecordedAtTheNextLaunch) {
+    GAME_OBJECT_TYPE next{};
+    ASSERT_TRUE(CheckPoints::next_unlockable(next));
+    {
+        testing_support::RecordingFileSystemCalls calls;
+        calls.failWrites("z63y12x87", 1 << 30, EIO);
+        ASSERT_TRUE(CheckPoints::run_step(30, next).reached);
+        EXPECT_EQ(PurchaseJournal::items(), std::vector<GAME_OBJECT_TYPE>{next});
+        EXPECT_FALSE(ShopManager::getInstance()->isSaved());
+        ShopManager::destroyInstance();
+        TempDataFolder::restartStores();
+    }
+    EXPECT_EQ(stored(CheckPoints::kIndexKey), 1);
+    EXPECT_TRUE(ShopManager::getInstance()->is_item_purchased(next));
+    EXPECT_TRUE(PurchaseJournal::items().empty());
+}
+
 TEST_F(CheckPointsTest, SurplusAboveTheTargetIsNotCarriedOver) {
     store(CheckPoints::kIndexKey, 1);
     store(CheckPoints::kScoreKey, 60);
@@ -132,13 +156,43 @@ TEST_F(CheckPointsTest, ARunShortOfTheTargetOnlyAddsItsScore) {
     EXPECT_TRUE(analytics->events.empty());
 }
 
-TEST_F(CheckPointsTest, UnlocksAfterTheFourthSessionAreNotLogged) {
-    Game::addSession(5);
-    GAME_OBJECT_TYPE next{};
-    ASSERT_TRUE(CheckPoints::next_unlockable(next));
-    EXPECT_TRUE(CheckPoints::run_step(100, next).reached);
-    EXPECT_EQ(CheckPoints::get_unlocked_poselings_count(), 1);
-    EXPECT_TRUE(analytics->events.empty());
+TEST_F(CheckPointsTest, AScoreEqualToTheTargetReachesIt) {
+    const struct {
+        int score;
+        bool reached;
+    } cases[] = {{24, false}, {25, true}, {26, true}};
+    for (const auto& c : cases) {
+        store(CheckPoints::kIndexKey, 0);
+        store(CheckPoints::kScoreKey, 0);
+        const GAME_OBJECT_TYPE next = Shop::getPoselingsUnlockableList()[5];
+        ShopManager::destroyInstance();
+        std::filesystem::remove(folder.file("z63y12x87"));
+        CheckPoints::StepResult step = CheckPoints::run_step(c.score, next);
+        EXPECT_EQ(step.reached, c.reached) << c.score;
+        EXPECT_EQ(step.data->reached, c.reached ? 1 : 0) << c.score;
+        EXPECT_EQ(ShopManager::getInstance()->is_item_purchased(next), c.reached) << c.score;
+        EXPECT_EQ(stored(CheckPoints::kIndexKey), c.reached ? 1 : 0) << c.score;
+        EXPECT_EQ(stored(CheckPoints::kScoreKey), c.reached ? 0 : c.score) << c.score;
+    }
+}
+
+TEST_F(CheckPointsTest, UnlocksInTheFirstFourSessionsAreLogged) {
+    const struct {
+        int session;
+        bool logged;
+    } cases[] = {{3, true}, {4, true}, {5, false}};
+    for (const auto& c : cases) {
+        Game::addSession(c.session - Game::getSession());
+        analytics->events.clear();
+        GAME_OBJECT_TYPE next{};
+        ASSERT_TRUE(CheckPoints::next_unlockable(next));
+        ASSERT_TRUE(CheckPoints::run_step(500, next).reached);
+        const int count = CheckPoints::get_unlocked_poselings_count();
+        const std::vector<testing_support::AnalyticsEvent> expected{
+            {"SESSION_" + std::to_string(c.session), "POSELING_COUNT", std::to_string(count), 0}};
+        EXPECT_EQ(analytics->events, c.logged ? expected : std::vector<testing_support::AnalyticsEvent>{})
+            << c.session;
+    }
 }
 
 TEST_F(CheckPointsTest, NothingIsLeftToUnlockOnceEveryCharacterIsOwned) {

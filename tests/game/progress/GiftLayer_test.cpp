@@ -65,14 +65,16 @@ class GiftLayerTest : public ProgressFixture {
         engine::Random::shared().seed(seedForReward(reward));
         gift->setState(GTS_COUNTING);
     }
-    // Steps frames until the count ends; the coin balance after each change, in order.
+    // The coins the pop-up has shown arriving: the balance holds the whole reward from the start.
+    int shownCoins() const { return Game::getCoins() - gift->getCoinsToGive(); }
+    // Steps frames until the count ends; the shown coins' change at each change, in order.
     std::vector<int> coinSteps(int maxFrames = 60 * 20) {
         std::vector<int> deltas;
-        int before = Game::getCoins();
+        int before = shownCoins();
         for (int f = 0; f < maxFrames && gift->getState() != GTS_DONE; ++f) {
             steps(1);
-            if (Game::getCoins() != before) deltas.push_back(Game::getCoins() - before);
-            before = Game::getCoins();
+            if (shownCoins() != before) deltas.push_back(shownCoins() - before);
+            before = shownCoins();
         }
         return deltas;
     }
@@ -143,6 +145,28 @@ TEST_F(GiftLayerTest, StatesRunFromIntroThroughUploadToCountingAndDone) {
     EXPECT_FALSE(gift->getForwardButton()->isVisible());
 }
 
+// Inert and unseen from the upload on, the close button fades back in over 0.25 s when the
+// film ends.
+TEST_F(GiftLayerTest, TheCloseButtonFadesOutForTheUploadAndBackInWhenTheFilmEnds) {
+    SPButton* close = gift->getCloseButton();
+    gift->setState(GTS_INTRO);
+    stepSeconds(0.6f);
+    EXPECT_EQ(close->getContentSprite()->getOpacity(), 255);
+    gift->didSelectButtonGetRich();
+    stepSeconds(0.1f);
+    EXPECT_EQ(close->getContentSprite()->getOpacity(), 0);
+    stepSeconds(2.f);
+    ASSERT_EQ(gift->getState(), GTS_COUNTING);
+
+    gift->on_video_stop();
+    EXPECT_TRUE(close->isActive());
+    EXPECT_EQ(close->getContentSprite()->getOpacity(), 0);
+    steps(8);
+    EXPECT_NEAR(close->getContentSprite()->getOpacity(), 255 * 8 / 15, 2) << "8 of its 15 frames";
+    steps(7);
+    EXPECT_EQ(close->getContentSprite()->getOpacity(), 255);
+}
+
 TEST_F(GiftLayerTest, ASecondTapWhileUploadingCollectsOneGift) {
     gift->setState(GTS_INTRO);
     stepSeconds(0.6f);
@@ -171,6 +195,8 @@ TEST_F(GiftLayerTest, RewardIsPaidInEqualInstalmentsAndTheRestAtTheEnd) {
         store(Gift::kCountKey, c.giftsCollected);
         const int coins = Game::getCoins();
         startCountingWithReward(c.reward);
+        EXPECT_EQ(Game::getCoins() - coins, c.reward) << "the whole reward is the player's at once";
+        EXPECT_EQ(hud->getCoinsStillToShow(), c.reward);
         EXPECT_EQ(gift->getCoinsPerTick(), c.instalment);
         const std::vector<int> deltas = coinSteps();
         ASSERT_EQ(deltas.size(), 28u) << "one payment per half second of the 14";
@@ -178,6 +204,7 @@ TEST_F(GiftLayerTest, RewardIsPaidInEqualInstalmentsAndTheRestAtTheEnd) {
         EXPECT_EQ(deltas.back(), c.reward - 27 * c.instalment) << "the last instalment carries the rest";
         EXPECT_EQ(Game::getCoins() - coins, c.reward);
         EXPECT_EQ(gift->getCoinsToGive(), 0);
+        EXPECT_EQ(hud->getCoinsStillToShow(), 0);
     }
 }
 
@@ -205,9 +232,9 @@ TEST_F(GiftLayerTest, TargetViewsStayExactPastThirtyTwoBits) {
 
 TEST_F(GiftLayerTest, FastForwardRunsTheCountTheCoinsAndTheFilmFourTimesFaster) {
     startCountingWithReward(230);
-    const int coins = Game::getCoins();
+    const int coins = shownCoins();
     stepSeconds(2.f);
-    const int paidBefore = Game::getCoins() - coins;
+    const int paidBefore = shownCoins() - coins;
     const float barBefore = gift->getVideoBar()->getFill()->getPercentage();
     gift->on_video_forward();
     EXPECT_FLOAT_EQ(director()->getScheduler().getTimeScale(), 4.f);
@@ -216,13 +243,13 @@ TEST_F(GiftLayerTest, FastForwardRunsTheCountTheCoinsAndTheFilmFourTimesFaster) 
     stepSeconds(1.f);
     // Four scheduler seconds in one: eight ticks' worth of coins, a quarter of the bar.
     EXPECT_NEAR(gift->getVideoBar()->getFill()->getPercentage() - barBefore, 400.f / 15.f, 0.5f);
-    EXPECT_GE(Game::getCoins() - coins - paidBefore, 7 * 8);
+    EXPECT_GE(shownCoins() - coins - paidBefore, 7 * 8);
     // 12 s of count left take 3 s now, ending at the tick due then (ticks come every 8
     // frames); the film's 13 s take 3.25 s.
     stepSeconds(2.f);
     steps(8);
     EXPECT_EQ(gift->getState(), GTS_DONE);
-    EXPECT_EQ(Game::getCoins() - coins, 230);
+    EXPECT_EQ(shownCoins() - coins, 230);
     EXPECT_TRUE(gift->getVideoArea()->getReplay()->isPlaying());
     steps(10);
     EXPECT_FALSE(gift->getVideoArea()->getReplay()->isPlaying());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/screens/ScreensFixture.h"
@@ -70,7 +72,15 @@ TEST_F(ExitLayerTest, Layout) {
     engine::Label* title = layer->getTitleLabel();
     EXPECT_EQ(title->getParent(), dialog);
     EXPECT_EQ(title->getColor(), engine::Color3B::black());
-    EXPECT_NEAR(title->getBoundingBox().size.height, 0.25f * dialogSize.height, 1e-2f);
+    // A quarter of the dialog's height, unless that would bring it closer to the dialog's sides
+    // than the YES and NO buttons are: then as wide as the room between their margins.
+    const engine::Rect titleBox = title->getBoundingBox();
+    const float margin = layer->getYesButton()->getBoundingBox().getMinX();
+    EXPECT_NEAR(dialogSize.width - layer->getNoButton()->getBoundingBox().getMaxX(), margin, 1e-2f);
+    EXPECT_LE(titleBox.size.height, 0.25f * dialogSize.height + 1e-2f);
+    EXPECT_LE(titleBox.size.width, dialogSize.width - 2.f * margin + 1e-2f);
+    EXPECT_TRUE(std::fabs(titleBox.size.height - 0.25f * dialogSize.height) < 1e-2f ||
+                std::fabs(titleBox.size.width - (dialogSize.width - 2.f * margin)) < 1e-2f);
     EXPECT_EQ(title->getPosition(), Vec2(0.5f * dialogSize.width, 0.75f * dialogSize.height));
     // The director's scaled font size for 50 on this screen.
     EXPECT_FLOAT_EQ(title->getFontSize(), SpaceDirector::getInstance()->getScaledFontSize(50.f));

@@ -91,6 +91,56 @@ TEST_F(GameOverTest, ButtonsEnterAfterTheDelayTheUnlockStepAsksFor) {
     }
 }
 
+// Each button starts 0.325 s after the video button and 0.05 s after any other; the bar
+// waits 0.5 s before it springs open.
+TEST_F(GameOverTest, ButtonsFollowTheVideoButtonAfterAThirdOfASecondAndEachOtherAfterAFrame) {
+    struct Case {
+        const char* name;
+        bool unlockReached, facebook;
+        // When the video, Facebook, Twitter, restart and share buttons start, -1 for hidden.
+        float starts[5];
+    };
+    const Case cases[] = {
+        {"no unlock", false, true, {0.85f, 1.175f, -1.f, 1.225f, 1.275f}},
+        {"an unlock", true, false, {2.f, -1.f, 2.325f, 2.375f, 2.425f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopManager::destroyInstance();
+        startOn({1080.f, 1920.f});
+        make();
+        SPButton* buttons[] = {layer->getVideoButton(), layer->getFacebookButton(), layer->getTwitterButton(),
+                               layer->getRestartButton(), layer->getShareButton()};
+        layer->getVideoButton()->setVisible(true);
+        layer->getFacebookButton()->setVisible(c.facebook);
+        layer->getTwitterButton()->setVisible(!c.facebook);
+        layer->animateOnEnter(c.unlockReached);
+        ASSERT_NE(layer->getUnlockBar(), nullptr);
+
+        long barFrame = -1;
+        long firstFrames[5] = {-1, -1, -1, -1, -1};
+        for (long frame = 1; frame <= 180; ++frame) {
+            steps(1);
+            if (barFrame < 0 && layer->getUnlockBar()->getScaleY() > 0.f) barFrame = frame;
+            for (size_t i = 0; i < 5; ++i)
+                if (firstFrames[i] < 0 && buttons[i]->getScale() > 0.f) firstFrames[i] = frame;
+        }
+        // The first frame past the start: elapsed time reaches it at start x 60 frames.
+        const auto startsAt = [](long frame, float seconds) {
+            return frame >= seconds * 60.f - 1e-3f && frame <= seconds * 60.f + 1.f + 1e-3f;
+        };
+        EXPECT_PRED2(startsAt, barFrame, 0.5f);
+        for (size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            if (c.starts[i] < 0.f) {
+                EXPECT_EQ(firstFrames[i], -1);
+            } else {
+                EXPECT_PRED2(startsAt, firstFrames[i], c.starts[i]);
+            }
+        }
+    }
+}
+
 TEST_F(GameOverTest, HiddenButtonsKeepScaleZeroAndAddNoDelay) {
     make();
     SPButton* facebook = layer->getFacebookButton();

@@ -106,6 +106,10 @@ TEST_F(ShopLayerTest, CellsShowOwnershipSelectionPriceAndBadges) {
         EXPECT_EQ(shown->getItemIndex(), indexOf(c.type));
         EXPECT_TRUE(showsImage(shown->getBottle(), c.bottle));
         EXPECT_EQ(shown->getIcon()->isVisible(), c.icon);
+        // The icon half the cell wide, the bottle 0.85 of its height.
+        EXPECT_FLOAT_EQ(shown->getIcon()->getBoundingBox().size.width, 0.5f * shown->getContentSize().width);
+        EXPECT_FLOAT_EQ(shown->getBottle()->getBoundingBox().size.height,
+                        0.85f * shown->getContentSize().height);
         EXPECT_TRUE(showsImage(shown->getIcon(), Shop::getItemImgPath(c.type, GOF_B)));
         EXPECT_EQ(shown->getPrice()->isVisible(), c.price);
         EXPECT_EQ(shown->getPrice()->getCoinsAmmount(), 200);
@@ -289,14 +293,67 @@ TEST_F(ShopLayerTest, TheWheelScrollsTheGrid) {
     EXPECT_GT(lastShown, 7);
 }
 
+// Once the grid has scrolled, its top row lies under the back button's wide touch area: a tap
+// or a drag there is the grid's, and the back button answers in the bar above the grid.
+TEST_F(ShopLayerTest, TheTopRowAfterScrollingBelongsToTheGrid) {
+    open();
+    SPCollectionView* grid = shop->getCollectionView();
+    SPButton* back = shop->getBackButton();
+    const float windowTop = worldCentre(grid).y + 0.5f * grid->getContentSize().height;
+    grid->scrollToCellAt(0, indexOf(GOT_FACEBOOK_CHARACTER), 0.f, false, nullptr);
+    steps(10);
+    ShopLayerCell* facebook = cell(GOT_FACEBOOK_CHARACTER);
+    const Vec2 onCell(worldCentre(facebook).x, windowTop - 100.f);
+    ASSERT_TRUE(SPCollectionView::isTouchingSprite(onCell, facebook));
+    // Without the cut the button's area (4.5 x its picture) would take that point.
+    const Vec2 backCentre = worldCentre(back);
+    const engine::Size area = back->getBoundingBox().size * 4.5f;
+    ASSERT_LT(std::abs(onCell.x - backCentre.x), 0.5f * area.width);
+    ASSERT_LT(std::abs(onCell.y - backCentre.y), 0.5f * area.height);
+
+    tap(onCell);
+    EXPECT_EQ(closes, 0);
+    ASSERT_NE(shop->getSocialPopup(), nullptr) << "the Facebook character's cell took the tap";
+    shop->didSelectSocialLayerClose();
+
+    const float y = grid->getContainer()->getPositionY();
+    director()->getEventDispatcher().dispatchTouchBegan(0, onCell);
+    Vec2 at = onCell;
+    for (int i = 0; i < 10; ++i) {
+        at.y -= 30.f;
+        director()->getEventDispatcher().dispatchTouchMoved(0, at);
+        steps(1);
+    }
+    steps(6);
+    director()->getEventDispatcher().dispatchTouchEnded(0, at);
+    EXPECT_NEAR(grid->getContainer()->getPositionY(), y - 300.f, 0.5f) << "the drag scrolled the grid";
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(shop->getSocialPopup(), nullptr);
+
+    // In the bar, beside the button's picture and just above the grid, the button answers.
+    for (Vec2 inBar :
+         {Vec2(backCentre.x + 0.4f * area.width, backCentre.y), Vec2(onCell.x, windowTop + 5.f)}) {
+        const int before = closes;
+        tap(inBar);
+        EXPECT_EQ(closes, before + 1) << inBar.x << "," << inBar.y;
+    }
+}
+
 TEST_F(ShopLayerTest, TheSelectedCharacterIsScrolledIntoViewAtOpening) {
-    for (GAME_OBJECT_TYPE type :
-         {GOT_CAMERA_CHARACTER_1, static_cast<GAME_OBJECT_TYPE>(1015), static_cast<GAME_OBJECT_TYPE>(1019)}) {
-        SCOPED_TRACE(static_cast<int>(type));
-        ShopManager::getInstance()->set_item_purchase(type);
-        ShopManager::getInstance()->set_item_selected(type);
+    struct Case {
+        GAME_OBJECT_TYPE type;
+        // The cell's top half a cell below the window's top; the first and last rows rest at
+        // the ends instead.
+        bool halfACellDown;
+    };
+    for (Case c : {Case{GOT_CAMERA_CHARACTER_1, false}, Case{static_cast<GAME_OBJECT_TYPE>(1008), true},
+                   Case{static_cast<GAME_OBJECT_TYPE>(1015), true},
+                   Case{static_cast<GAME_OBJECT_TYPE>(1019), false}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        ShopManager::getInstance()->set_item_purchase(c.type);
+        ShopManager::getInstance()->set_item_selected(c.type);
         open();
-        ShopLayerCell* shown = cell(type);
+        ShopLayerCell* shown = cell(c.type);
         ASSERT_TRUE(shown->isSelected());
         EXPECT_TRUE(shown->isVisible());
         // Wholly inside the window.
@@ -304,8 +361,12 @@ TEST_F(ShopLayerTest, TheSelectedCharacterIsScrolledIntoViewAtOpening) {
         Vec2 centre = worldCentre(shown);
         Vec2 gridCentre = worldCentre(grid);
         const float half = 0.5f * shown->getContentSize().height;
-        EXPECT_LE(centre.y + half, gridCentre.y + 0.5f * grid->getContentSize().height + 0.5f);
+        const float windowTop = gridCentre.y + 0.5f * grid->getContentSize().height;
+        EXPECT_LE(centre.y + half, windowTop + 0.5f);
         EXPECT_GE(centre.y - half, gridCentre.y - 0.5f * grid->getContentSize().height - 0.5f);
+        if (c.halfACellDown) {
+            EXPECT_NEAR(centre.y + half, windowTop - half, 0.5f);
+        }
         shop->removeFromParent();
     }
 }

@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/storage/UserDefault.h"
+#include "game/hub/Game.h"
+#include "game/shop/PurchaseJournal.h"
 #include "game/world/Shop.h"
 #include "sp/SPEncryption.h"
 #include "sp/SPUserDefault.h"
@@ -161,7 +164,7 @@ TEST_F(ShopManagerTest, ADamagedShopFileRegrantsTheFreeItemsAndSelectsTheFirstSk
 
     LogCapture log;
     auto shop = ShopManager::getInstance();
-    EXPECT_TRUE(log.contains("invalida data"));
+    EXPECT_TRUE(log.contains("invalida data: " + shopFile())) << "the line names the file";
     // The bought skin is lost with the file, and since the first skin is no longer owned either
     // the selection goes back to it rather than staying on a skin the player does not own.
     EXPECT_EQ(shop->get_items_purchased(GOTC_ALL, -1),
@@ -210,6 +213,102 @@ TEST_F(ShopManagerTest, ItemsCarryTheirShopImage) {
     auto fresh = engine::make<ShopItem>();
     EXPECT_EQ(fresh->getId(), GOT_NONE);
     EXPECT_EQ(fresh->getImgPath(), "chars/main_player/camera_character_1.png");
+}
+
+TEST_F(ShopManagerTest, ABuyTakesTheCoinsAndRecordsTheItemOnDisk) {
+    Game::addCoins(500);
+    auto shop = ShopManager::getInstance();
+    EXPECT_FALSE(shop->buy(GOT_CAMERA_CHARACTER_5, 600)) << "the coins do not reach";
+    EXPECT_EQ(Game::getCoins(), 500);
+    EXPECT_TRUE(shop->buy(GOT_CAMERA_CHARACTER_5, 200));
+    EXPECT_EQ(Game::getCoins(), 300);
+    EXPECT_TRUE(shop->isSaved());
+    EXPECT_TRUE(PurchaseJournal::items().empty()) << "settled once the shop file holds it";
+    restart();
+    EXPECT_TRUE(ShopManager::getInstance()->is_item_purchased(GOT_CAMERA_CHARACTER_5));
+    EXPECT_EQ(Game::getCoins(), 300);
+}
+
+// What a crash between the payment and the shop file's write leaves: the launch records the item.
+TEST_F(ShopManagerTest, APaidItemMissingFromTheShopFileIsRecordedAtTheNextStart) {
+    ShopManager::getInstance();
+    restart();
+    PurchaseJournal::add(GOT_CAMERA_CHARACTER_7);
+    restart();
+    auto shop = ShopManager::getInstance();
+    EXPECT_TRUE(shop->is_item_purchased(GOT_CAMERA_CHARACTER_7));
+    EXPECT_NE(shopText().find(std::to_string(static_cast<int>(GOT_CAMERA_CHARACTER_7))), std::string::npos);
+    EXPECT_TRUE(PurchaseJournal::items().empty());
+}
+
+TEST_F(ShopManagerTest, ABuyWhosePaymentCannotBeSavedIsRefusedAndCostsNothing) {
+    Game::addCoins(500);
+    auto shop = ShopManager::getInstance();
+    ASSERT_TRUE(engine::UserDefault::getInstance()->flush());
+    {
+        testing_support::RecordingFileSystemCalls calls;
+        calls.failWrites("UserDefault.store", 1 << 30);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(shop->buy(GOT_CAMERA_CHARACTER_5, 200));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Game::getCoins(), 500);
+        EXPECT_FALSE(shop->is_item_purchased(GOT_CAMERA_CHARACTER_5));
+        EXPECT_TRUE(PurchaseJournal::items().empty());
+        EXPECT_FALSE(shopText().empty());
+        EXPECT_EQ(shopText().find(std::to_string(static_cast<int>(GOT_CAMERA_CHARACTER_5))),
+                  std::string::npos);
+    }
+    restart();
+    EXPECT_EQ(Game::getCoins(), 500);
+    EXPECT_FALSE(ShopManager::getInstance()->is_item_purchased(GOT_CAMERA_CHARACTER_5));
+}
+
+// A shop file that cannot be written: the item stays paid for in the store's journal, and the
+// next launch that can write records it.
+TEST_F(ShopManagerTest, AShopFileThatCannotBeWrittenKeepsThePurchaseInTheJournal) {
+    Game::addCoins(500);
+    auto shop = ShopManager::getInstance();
+    {
+        testing_support::RecordingFileSystemCalls calls;
+        calls.failWrites("z63y12x87", 1 << 30, EIO);
+        EXPECT_TRUE(shop->buy(GOT_CAMERA_CHARACTER_5, 200));
+        EXPECT_TRUE(shop->is_item_purchased(GOT_CAMERA_CHARACTER_5));
+        EXPECT_FALSE(shop->isSaved());
+        EXPECT_EQ(PurchaseJournal::items(), Types{GOT_CAMERA_CHARACTER_5});
+        shop.reset();
+        restart();
+    }
+    EXPECT_EQ(Game::getCoins(), 300);
+    EXPECT_TRUE(ShopManager::getInstance()->is_item_purchased(GOT_CAMERA_CHARACTER_5));
+    EXPECT_TRUE(ShopManager::getInstance()->isSaved());
+    EXPECT_TRUE(PurchaseJournal::items().empty());
+}
+
+// A folder, a FIFO or a dangling link where the shop file belongs is kept aside as a damaged
+// file is, and the purchases land in a new file.
+TEST_F(ShopManagerTest, AnythingButAFileInItsPlaceIsKeptAsideAndThePurchasesSaved) {
+    for (const char* what : {"folder", "fifo", "link"}) {
+        SCOPED_TRACE(what);
+        restart();
+        std::filesystem::remove_all(shopFile());
+        for (int n = 1; n <= 5; ++n)
+            std::filesystem::remove_all(shopFile() + ".damaged-" + std::to_string(n));
+        const std::string kind = what;
+        if (kind == "folder") std::filesystem::create_directories(shopFile() + "/inside");
+        if (kind == "fifo") {
+            ASSERT_EQ(::mkfifo(shopFile().c_str(), 0644), 0);
+        }
+        if (kind == "link") std::filesystem::create_symlink(folder.file("nowhere"), shopFile());
+        Game::addCoins(200);
+        auto shop = ShopManager::getInstance();
+        EXPECT_TRUE(std::filesystem::is_regular_file(shopFile()));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(shopFile() + ".damaged-1")));
+        EXPECT_TRUE(shop->buy(GOT_CAMERA_CHARACTER_3, 200));
+        EXPECT_TRUE(shop->isSaved());
+        shop.reset();
+        restart();
+        EXPECT_TRUE(ShopManager::getInstance()->is_item_purchased(GOT_CAMERA_CHARACTER_3));
+    }
 }
 
 }  // namespace

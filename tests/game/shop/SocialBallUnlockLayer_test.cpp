@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "game/shop/ShopFixture.h"
 #include "sp/SPButton.h"
 
@@ -51,6 +52,7 @@ TEST_F(SocialBallUnlockLayerTest, EachNetworkHasItsTitleAndButton) {
         EXPECT_FLOAT_EQ(popup->getWindow()->getScale(), 0.f);
         steps(40);
         EXPECT_NEAR(popup->getWindow()->getBoundingBox().size.width, 0.9f * frameWidth, 1.f);
+        EXPECT_EQ(popup->getDimmer()->getOpacity(), 150) << "the shop shows through the dimmer";
     }
 }
 

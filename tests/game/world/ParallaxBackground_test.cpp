@@ -91,6 +91,8 @@ TEST_F(ParallaxBackgroundTest, LayersShowTheOwnedCharactersAndGirlOneOnTheRest) 
         {"eight film characters", {GOT_PIZZA_BOY, GOT_CHINA_BOY, GOT_SKATE_BOY}, 6},
     };
     const std::array<float, 6> heights{0.17f, 0.224f, 0.3f, 0.5f, 0.7f, 1.15f};
+    const std::array<float, 6> xs{0.6f, 0.46f, 0.8f, 0.35f, 1.0f, 0.2f};
+    const std::array<float, 6> ys{0.495f, 0.48f, 0.44f, 0.4f, 0.38f, 0.3f};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShopManager::destroyInstance();
@@ -112,9 +114,12 @@ TEST_F(ParallaxBackgroundTest, LayersShowTheOwnedCharactersAndGirlOneOnTheRest) 
             EXPECT_EQ(film->getCharacterSprite(6)->getAnchorPoint(), Vec2(0.48f, 0.575f));
         }
         for (int i = 1; i <= 6; ++i) {
-            EXPECT_EQ(film->getCharacterSprite(i)->getParent(), film->getLayer(i));
-            EXPECT_NEAR(film->getCharacterSprite(i)->getBoundingBox().size.height,
-                        heights[size_t(i - 1)] * kFilm.height, 0.5f);
+            const size_t k = size_t(i - 1);
+            engine::Sprite* character = film->getCharacterSprite(i);
+            EXPECT_EQ(character->getParent(), film->getLayer(i));
+            EXPECT_NEAR(character->getBoundingBox().size.height, heights[k] * kFilm.height, 0.5f);
+            EXPECT_NEAR(character->getPositionX(), xs[k] * kFilm.width, 0.01f) << i;
+            EXPECT_NEAR(character->getPositionY(), ys[k] * kFilm.height, 0.01f) << i;
         }
         film->removeFromParent();
     }
@@ -150,6 +155,57 @@ TEST_F(ParallaxBackgroundTest, LayersSitOnTheHomePointAndFollowThePanByTheirRati
         SCOPED_TRACE(i);
         EXPECT_NEAR(layerCentreInScene(*film, i).x, kHome.x + dx * kRatios[size_t(i - 1)], 0.01f);
     }
+}
+
+TEST(ParallaxBackgroundAnchorTest, EachCharacterImageHasItsOwnAnchor) {
+    const struct {
+        int type;
+        Vec2 anchor;
+    } cases[] = {
+        {2000, {0.48f, 0.575f}}, {2001, {0.38f, 0.535f}}, {2002, {0.418f, 0.515f}}, {2003, {0.294f, 0.51f}},
+        {2004, {0.33f, 0.41f}},  {2005, {0.29f, 0.5f}},   {2006, {0.26f, 0.45f}},   {2007, {0.3f, 0.47f}},
+        {2008, {0.4f, 0.5f}},    {2009, {0.4f, 0.51f}},   {2010, {0.47f, 0.51f}},   {2011, {0.393f, 0.5f}},
+        {2012, {0.294f, 0.5f}},  {2013, {0.5f, 0.5f}},    {2016, {0.5f, 0.5f}},     {1000, {0.5f, 0.5f}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParallaxBackground::get_char_anchor(static_cast<GAME_OBJECT_TYPE>(c.type)), c.anchor)
+            << c.type;
+}
+
+// The camera: 2.5 s left by 1.2 film widths, 2.5 s right by 0.85, both eased in and out
+// (rate 2), three times; each layer follows by its ratio on a drawn frame. The zoom grows
+// every layer by 1.25 every 2 s.
+TEST_F(ParallaxBackgroundTest, TheCameraPansByItsDistancesAndTheLayersFollowByTheirRatios) {
+    ParallaxBackground* film = makeFilm();
+    film->play_video();
+    const float w = kFilm.width;
+    const struct {
+        int frame;  // since the start
+        float dx;   // of the node from home
+    } moments[] = {
+        {30, -1.2f * w * 0.08f},  // a fifth into the pan: 0.5 (2 x 0.2)^2 of it
+        {75, -0.6f * w},          // half way
+        {150, -1.2f * w},         // the first pan left is done
+        {300, -0.35f * w},        // and the first back
+        {450, -1.55f * w},       {600, -0.7f * w}, {750, -1.9f * w},
+    };
+    int frame = 0;
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.frame);
+        for (; frame < m.frame; ++frame) engine::Director::getInstance()->mainLoopStep();
+        EXPECT_NEAR(film->getPositionX(), kHome.x + m.dx, 0.5f);
+        EXPECT_FLOAT_EQ(film->getPositionY(), kHome.y);
+        film->updateChildPositions();
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_NEAR(layerCentreInScene(*film, i).x, kHome.x + m.dx * kRatios[size_t(i - 1)], 0.5f) << i;
+    }
+
+    film->stop_video();
+    film->play_video();
+    seconds(2.f);
+    for (int i = 1; i <= 6; ++i) EXPECT_NEAR(film->getLayer(i)->getScale(), 1.25f, 1e-4f) << i;
+    seconds(2.f);
+    for (int i = 1; i <= 6; ++i) EXPECT_NEAR(film->getLayer(i)->getScale(), 1.5625f, 1e-4f) << i;
 }
 
 TEST_F(ParallaxBackgroundTest, PansHideLayersOneByOneAndTheEndResetsTheScene) {

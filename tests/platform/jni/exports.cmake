@@ -1,5 +1,9 @@
-# Fails unless LIBRARY exports JNI_OnLoad and each entry point as PREFIX<method>.
-execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+# Fails unless LIBRARY exports JNI_OnLoad and each entry point as PREFIX<method>. NM is the
+# target's nm (a cross build's library is not the host's ELF).
+if(NOT NM)
+  set(NM nm)
+endif()
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()

@@ -20,6 +20,11 @@ add_custom_target(poseling_jvm_host DEPENDS ${jvm_class_dir}/${POSELING_HOST_CLA
 
 add_dependencies(test_platform_jni poseling_jvm_host)
 target_link_libraries(test_platform_jni PRIVATE poseling_jni ${JAVA_JVM_LIBRARY})
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+  # Debian's 32-bit x86 libjvm leaves one of its own internals (_SafeFetch32_impl) unresolved;
+  # the java launcher loads it lazily all the same, and so does this test.
+  target_link_options(test_platform_jni PRIVATE -Wl,--allow-shlib-undefined)
+endif()
 target_compile_definitions(test_platform_jni PRIVATE
   "POSELING_JVM_CLASS_PATH=\"${jvm_class_dir}\"" "POSELING_HOST_CLASS=\"${POSELING_HOST_CLASS}\"")
 # The JVM library is found at run time where the build found it.
@@ -50,5 +55,5 @@ add_dependencies(test_platform_jni poseling)
 
 # The same natives are also exported under their JNI names, for a JVM that looks them up.
 add_test(NAME SharedLibraryExportsTheEntryPointsUnderTheirJniNames
-         COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:poseling> -DPREFIX=${POSELING_JNI_PREFIX}
+         COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:poseling> -DPREFIX=${POSELING_JNI_PREFIX} -DNM=${CMAKE_NM}
                  -P ${CMAKE_CURRENT_LIST_DIR}/exports.cmake)
