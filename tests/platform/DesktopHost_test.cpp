@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -191,9 +192,11 @@ TEST_F(DesktopHostTest, ASharedPictureIsWrittenAsEveryOtherFile) {
         testing_support::RecordingFileSystemCalls calls;
         PlatformManager::share(image.string(), "text");
         host->waitForShares();  // the copy is made on the share writer
+        // Reading the picture goes through the seam too: the copy's writing starts at its create.
         const auto steps = calls.steps();
-        ASSERT_GE(steps.size(), 5u);
-        const std::vector<std::string> picture(steps.begin(), steps.begin() + 5);
+        const auto create = std::find(steps.begin(), steps.end(), "create snapshot_1.png.tmp");
+        ASSERT_GE(steps.end() - create, 5);
+        const std::vector<std::string> picture(create, create + 5);
         EXPECT_EQ(picture, (std::vector<std::string>{"create snapshot_1.png.tmp", "write snapshot_1.png.tmp",
                                                      "fsync snapshot_1.png.tmp", "close snapshot_1.png.tmp",
                                                      "rename snapshot_1.png.tmp snapshot_1.png"}));

@@ -205,7 +205,7 @@ TEST_F(SPFileModelTest, ANumberBeyondTheDoubleRangeMakesTheFileUnusable) {
         LogCapture capture;
         auto model = open(false, "big.json");
         EXPECT_EQ(model->document().MemberCount(), 0u);
-        EXPECT_EQ(capture.lines(), std::vector<std::string>{"invalida data"});
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"invalida data: " + folder.file("big.json")});
         model->document().AddMember("puritems", 3, model->getAllocator());
         model->save();
         EXPECT_EQ(TempDataFolder::read(folder.file("big.json")), R"({"puritems":3})");
@@ -221,7 +221,7 @@ TEST_F(SPFileModelTest, AnEncipheredDocumentThatCannotBeWrittenBackIsUnusable) {
         LogCapture capture;
         auto model = open(true, "shop");
         EXPECT_EQ(model->document().MemberCount(), 0u);
-        EXPECT_EQ(capture.lines(), std::vector<std::string>{"invalida data"});
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"invalida data: " + folder.file("shop")});
         model->document().AddMember("puritems", 3, model->getAllocator());
         model->save();
         EXPECT_EQ(SPEncryption::decryptString(TempDataFolder::read(folder.file("shop"))),
