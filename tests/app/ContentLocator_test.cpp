@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -82,7 +84,10 @@ TEST(ContentLocatorTest, ANamedFolderIsTheOnlyOneTriedAndMayBeRelative) {
 TEST(ContentLocatorTest, ThisProgramsPathIsTheRunningFile) {
     const std::string exe = ContentLocator::executablePath();
     ASSERT_FALSE(exe.empty());
-    EXPECT_TRUE(fs::equivalent(exe, "/proc/self/exe"));
+    // Compared with how the program was started, not with a stat of /proc/self/exe: under an
+    // emulator (qemu-user) that stat names the emulator, while the link names the program.
+    EXPECT_TRUE(fs::path(exe).is_absolute()) << exe;
+    EXPECT_TRUE(fs::equivalent(exe, program_invocation_name)) << exe << " vs " << program_invocation_name;
 }
 
 }  // namespace

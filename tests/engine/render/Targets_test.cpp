@@ -377,16 +377,22 @@ TEST(SystemTest, AWindowLogsAnOpenerThatFailsOnceWithTheAddress) {
                              [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
 
+    auto waitForLineWith = [&](const std::string& text) {
+        for (int i = 0; i < 500 && linesWith(text) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+
+    // A missing opener is refused at once where the C library can tell (false); under an
+    // emulator the start only fails in the child, which the watcher then reports.
     System::setUrlOpener("/nonexistent/poseling-url-opener");
-    EXPECT_FALSE(System::openURL("https://example.org/missing"));
+    if (System::openURL("https://example.org/missing")) waitForLineWith("https://example.org/missing");
     EXPECT_EQ(linesWith("https://example.org/missing"), 1);
 
     System::setUrlOpener("false");  // starts, then fails as xdg-open does without a browser
     EXPECT_TRUE(System::openURL("https://example.org/no-browser"));
-    for (int i = 0; i < 500 && linesWith("did not open") == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitForLineWith("https://example.org/no-browser");
     EXPECT_EQ(linesWith("https://example.org/no-browser"), 1);
-    EXPECT_EQ(linesWith("status 1"), 1);
+    EXPECT_EQ(linesWith("no-browser did not open: false exited with status 1"), 1);
 
     setLogSink(nullptr);
     System::setUrlOpener("");
