@@ -121,8 +121,10 @@ tests_status=${PIPESTATUS[0]}
 set -e
 summary=$(grep -E "tests passed, [0-9]+ tests failed out of" "$build_dir/ctest.log" | tail -n1)
 passed=$(grep -cE "Test +#[0-9]+: .* Passed +[0-9.]+ sec" "$build_dir/ctest.log" || true)
-failed=$(grep -cE "Test +#[0-9]+: .*(\*\*\*(Failed|Exception|Timeout)|Not Run)" "$build_dir/ctest.log" || true)
-skipped=$(grep -cE "Test +#[0-9]+: .*\*\*\*Skipped" "$build_dir/ctest.log" || true)
+# A disabled test (run only as a child by another) is "Not Run (Disabled)": not a failure.
+failed=$(grep -E "Test +#[0-9]+: .*(\*\*\*(Failed|Exception|Timeout)|Not Run)" "$build_dir/ctest.log" |
+  grep -cv "(Disabled)" || true)
+skipped=$(grep -cE "Test +#[0-9]+: .*(\*\*\*Skipped|Not Run \(Disabled\))" "$build_dir/ctest.log" || true)
 stage "tests: $summary"
 
 dumps_status=0
