@@ -71,7 +71,9 @@ int FileSystemCalls::listFolder(const std::string& folder, std::vector<std::stri
     names.clear();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return -1;
-    while (const dirent* entry = ::readdir(dir)) {
+    // readdir64: with 32-bit offsets, readdir gives up (EOVERFLOW) on a folder whose entries
+    // carry 64-bit positions, as a 64-bit kernel hands a 32-bit program run under an emulator.
+    while (const dirent64* entry = ::readdir64(dir)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(name);
     }
