@@ -87,6 +87,12 @@ void Sprite::setTextureOnDemand(const std::string& file) {
     onDemand_ = file;
 }
 
+void Sprite::unloadTexture() {
+    if (!texture_ || texture_->getKey().empty()) return;
+    onDemand_ = texture_->getKey();
+    texture_ = nullptr;
+}
+
 void Sprite::loadTexture() {
     if (onDemand_.empty()) return;
     // Already decoded for another sprite meanwhile: taken at once, with the size it has.

@@ -41,8 +41,11 @@ class Sprite : public Node {
     // As setTextureAsync, but the decode starts only at loadTexture(): a sprite made well
     // ahead of being seen costs no pixels until then.
     void setTextureOnDemand(const std::string& file);
-    // Starts the decode setTextureOnDemand put off; nothing otherwise.
+    // Starts the decode setTextureOnDemand or unloadTexture put off; nothing otherwise.
     void loadTexture();
+    // Lets go of the image, keeping the sprite's size, until loadTexture(): a sprite that has
+    // left the view for good need not hold its pixels.
+    void unloadTexture();
     // True while the image asked for by setTextureAsync or setTextureOnDemand is not here yet.
     bool isTextureAwaited() const { return awaited_ != 0 || !onDemand_.empty(); }
     Texture* getTexture() const { return texture_.get(); }

@@ -13,6 +13,7 @@
 #include "engine/base/WorkMeter.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
@@ -113,6 +114,10 @@ void GameScene::onExit() {
     // The world outlives this layer by a moment during the fade: it must not call back in.
     if (physicsWorld) physicsWorld->onContactBegin = nullptr;
     releaseDelegates();
+    // Once this scene is gone (later in this frame), so are its people: the next hub's are
+    // few, and they should not wait for its run to start to be the only ones in memory.
+    MainThreadQueue::shared().post(
+        [people = ScreenImages::officeCharacters()] { TextureCache::getInstance().release(people); });
     Layer::onExit();
 }
 

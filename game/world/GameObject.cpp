@@ -224,6 +224,7 @@ void GameObject::configure() {
         look->setTextureOnDemand(Shop::getItemImgPath(type, GOF_A));
         overlay = Sprite::create();
         overlay->setTextureOnDemand(Shop::getItemImgPath(type, GOF_B));
+        decodesOnDemand = true;
         mainNode = look;
     } else if (recipe.look == Look::Wall) {
         look = Sprite::create("gameplay_elements/cubicle_wall.png");
@@ -338,6 +339,17 @@ void GameObject::highlight_on() {
 void GameObject::loadLooks() {
     if (mainNode) mainNode->loadTexture();
     if (poseOverlay) poseOverlay->loadTexture();
+}
+
+bool GameObject::unloadLooks() {
+    if (!decodesOnDemand) return false;
+    bool dropped = false;
+    for (engine::Sprite* sprite : {mainNode, poseOverlay}) {
+        if (!sprite || !sprite->getTexture()) continue;
+        sprite->unloadTexture();
+        dropped = true;
+    }
+    return dropped;
 }
 
 void GameObject::highlight_off() {

@@ -42,6 +42,9 @@ class GameObject : public engine::Sprite {
     // An office character's two poses decode from here on (they are sized, not decoded, when
     // the pattern is made); called as the object nears the view.
     void loadLooks();
+    // Lets go of them once the object is below the view, which never comes back down; true
+    // when this call let go of any.
+    bool unloadLooks();
     // Clears the flag only; the look stays.
     void highlight_off();
     // Marks the object photographed and plays the "plus one" sound, on every call.
@@ -63,6 +66,7 @@ class GameObject : public engine::Sprite {
     // Non-owning: the node tree holds these children.
     engine::Sprite* mainNode = nullptr;
     engine::Sprite* poseOverlay = nullptr;
+    bool decodesOnDemand = false;  // an office character's two poses
     engine::SkeletonAnimation* effectAnimation = nullptr;
     bool isHighlighted = false;
     bool isSnapshoted = false;

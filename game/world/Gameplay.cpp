@@ -117,6 +117,16 @@ GameObject* taggedObject(engine::Node* a, engine::Node* b, int tag) {
     return nullptr;
 }
 
+// The pictures of the office characters a pattern places, both poses.
+std::vector<std::string> peopleOf(const Patern& pattern) {
+    std::vector<std::string> people;
+    for (const GameObject* object : pattern.objects)
+        if (object->camera_can_catch_me())
+            for (GAME_OBJECT_FRAME frame : {GOF_A, GOF_B})
+                people.push_back(Shop::getItemImgPath(object->getType(), frame));
+    return people;
+}
+
 engine::Vec2 worldPosition(const engine::Node& node) {
     const engine::Node* parent = node.getParent();
     return parent ? parent->convertToWorldSpace(node.getPosition()) : node.getPosition();
@@ -291,7 +301,7 @@ void Gameplay::placeFirstPatterns(const std::vector<int>& types, float startOffs
         pattern->setPosition(size.width * 0.5f, (startOffset + kPatternsStart) * size.height +
                                                     sum * size.height - height * 0.5f);
         patterns.push_back(pattern.get());
-        loadLooksNearTheView(*pattern);
+        keepLooksNearTheView(*pattern);
     }
 }
 
@@ -431,19 +441,26 @@ void Gameplay::dropTrailDot(const engine::Vec2& worldPoint) {
     container->addChild(dot, kTrailZ);
 }
 
-void Gameplay::loadLooksNearTheView(Patern& pattern) {
+void Gameplay::keepLooksNearTheView(Patern& pattern) {
     const float layerHeight = getContentSize().height;
+    bool left = false;
     for (GameObject* object : pattern.objects) {
-        // Within a view's height above the view: a fast scroll takes a good half second from
-        // there, and two decodes take milliseconds.
-        if (worldPosition(*object).y - object->getContentSize().height * 1.2f <= 2.f * layerHeight)
+        const float y = worldPosition(*object).y;
+        const float reach = object->getContentSize().height * 1.2f;
+        // Half a view's height above the view: even the fastest scroll takes over a second
+        // from there, and two decodes take milliseconds.
+        if (y + reach < 0.f) {
+            left = object->unloadLooks() || left;
+        } else if (y - reach <= 1.5f * layerHeight) {
             object->loadLooks();
+        }
     }
+    if (left) engine::TextureCache::getInstance().release(peopleOf(pattern));
 }
 
 void Gameplay::cullObjects(Patern& pattern) {
     const float layerHeight = getContentSize().height;
-    loadLooksNearTheView(pattern);
+    keepLooksNearTheView(pattern);
     for (GameObject* object : pattern.objects) {
         if (!object->getIsActive()) continue;
         const engine::Vec2 q = worldPosition(*object);
@@ -468,11 +485,7 @@ void Gameplay::recyclePattern(size_t index) {
 
     // Its people's pictures go after the new pattern is made (which may show them again),
     // unless another pattern still shows them.
-    std::vector<std::string> people;
-    for (const GameObject* object : gone->objects)
-        if (object->camera_can_catch_me())
-            for (GAME_OBJECT_FRAME frame : {GOF_A, GOF_B})
-                people.push_back(Shop::getItemImgPath(object->getType(), frame));
+    std::vector<std::string> people = peopleOf(*gone);
     gone = nullptr;
     engine::TextureCache::getInstance().release(people);
 }

@@ -105,7 +105,7 @@ TEST_F(RenderTest, AnAsyncSpriteHasItsImagesSizeAtOnceAndDrawsOnlyOnceThePixelsA
     EXPECT_EQ(count.decodes, 0);
 }
 
-TEST_F(RenderTest, AnOnDemandSpriteIsSizedAndDecodesOnlyWhenAskedTo) {
+TEST_F(RenderTest, AnOnDemandSpriteIsSizedAndHoldsPixelsOnlyBetweenLoadAndUnload) {
     const std::string file = writeImage("later.png", 24, 12, {0, 255, 0, 255}, {0, 255, 0, 255});
     TextureCache& cache = TextureCache::getInstance();
     auto sprite = Sprite::create();
@@ -125,6 +125,17 @@ TEST_F(RenderTest, AnOnDemandSpriteIsSizedAndDecodesOnlyWhenAskedTo) {
     EXPECT_FALSE(sprite->isTextureAwaited());
     EXPECT_EQ(sprite->getTexture(), cache.getTextureForKey(file));
     EXPECT_EQ(cache.getBytes(), 24u * 12 * 4);
+
+    // Gone from the view: the pixels go, the size stays, and they come back when asked for.
+    sprite->unloadTexture();
+    EXPECT_TRUE(sprite->isTextureAwaited());
+    EXPECT_EQ(sprite->getContentSize(), Size(24, 12));
+    EXPECT_EQ(cache.release({file}), 24u * 12 * 4);
+    sprite->loadTexture();
+    cache.waitForAsyncDecodes();
+    MainThreadQueue::shared().drain();
+    EXPECT_FALSE(sprite->isTextureAwaited());
+    EXPECT_EQ(sprite->getTexture(), cache.getTextureForKey(file));
 }
 
 TEST_F(RenderTest, AnAsyncSpriteOfABadFileDrawsNothingAndALaterImageWins) {
