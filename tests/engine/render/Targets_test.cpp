@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -115,6 +116,50 @@ TEST_F(RenderTest, RenderTextureDrawnAsANodeShowsItsContent) {
     draw(scene);
     EXPECT_COLOR_NEAR(pixel(25, 50), Color4B(0, 0, 255, 255));
     EXPECT_COLOR_NEAR(pixel(75, 50), kClear);
+}
+
+// A node whose drawing waits until the test lets it go, holding the writer mid-draw.
+class HeldNode : public Node {
+  public:
+    std::promise<void> drawing;
+    std::promise<void> letGo;
+
+    void draw(Renderer&, const DrawState&) override {
+        drawing.set_value();
+        letGo.get_future().wait();
+    }
+};
+
+// The report of a render to file can land after the next render has started (it waited for
+// the writer, not for the queue): that report must leave the next render's tree and target
+// held until the writer is done with them.
+TEST_F(RenderTest, ALateReportLeavesTheNextRenderToFileItsTree) {
+    FileUtils::getInstance().setWritablePath(dir_.path());
+    auto rt = RenderTexture::create(8, 8);
+    auto first = LayerColor::create(Color4B(255, 0, 0, 255), 8, 8);
+    std::vector<std::string> reports;
+    auto report = [&reports](bool ok, const std::string& path) {
+        reports.push_back(std::filesystem::path(path).filename().string() + (ok ? "" : " failed"));
+    };
+    rt->renderToFile(first, "first.png", report);
+    RenderTexture::waitForPendingSaves();
+
+    auto held = make<HeldNode>();
+    ASSERT_TRUE(held->init());
+    held->setContentSize({8, 8});
+    std::future<void> drawing = held->drawing.get_future();
+    rt->renderToFile(held, "second.png", report);
+    drawing.wait();
+    MainThreadQueue::shared().drain();
+    EXPECT_EQ(reports, std::vector<std::string>{"first.png"});
+    EXPECT_EQ(held->getReferenceCount(), 2u) << "the writer draws a tree nobody holds";
+    EXPECT_EQ(rt->getReferenceCount(), 2u) << "the writer draws into a target nobody holds";
+    held->letGo.set_value();
+    RenderTexture::waitForPendingSaves();
+    MainThreadQueue::shared().drain();
+    EXPECT_EQ(reports, (std::vector<std::string>{"first.png", "second.png"}));
+    EXPECT_EQ(held->getReferenceCount(), 1u);
+    EXPECT_EQ(rt->getReferenceCount(), 1u);
 }
 
 class CountingScene : public Scene {
