@@ -300,23 +300,26 @@ void Label::prepareToDraw(float density) {
 // on one thread at a time, and this opens and closes on the main thread).
 class Label::TextJob : public Node::DrawJob {
   public:
-    TextJob(Label& label, TTF_Font* font, TextSpec spec)
-        : label_(label), font_(font), spec_(std::move(spec)) {}
-    ~TextJob() override { TTF_CloseFont(font_); }
-    TextJob(const TextJob&) = delete;
-    TextJob& operator=(const TextJob&) = delete;
+    struct CloseFont {
+        void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+    };
+    using OwnFont = std::unique_ptr<TTF_Font, CloseFont>;
+
+    TextJob(Label& label, OwnFont font, TextSpec spec)
+        : label_(label), font_(std::move(font)), spec_(std::move(spec)) {}
 
     void run() override {
         // The label is the drawing thread's until the job is destroyed; the texture is new,
         // so no reference the main thread holds is counted here.
+        TTF_Font* font = font_.get();
         label_.texture_ =
-            Texture::createWithSurface(renderBlock(font_, layOut(font_, spec_), spec_.hAlignment));
+            Texture::createWithSurface(renderBlock(font, layOut(font, spec_), spec_.hAlignment));
         ++label_.rasterCount_;
     }
 
   private:
     Label& label_;
-    TTF_Font* font_;
+    OwnFont font_;  // closed with the job, on the main thread
     TextSpec spec_;
 };
 
@@ -333,7 +336,7 @@ std::unique_ptr<Node::DrawJob> Label::prepareToDrawElsewhere(float density) {
         ++rasterCount_;
         return nullptr;
     }
-    TTF_Font* own = TTF_OpenFont(fontPath_.c_str(), std::max(1, pixelSizeAt(density)));
+    TextJob::OwnFont own(TTF_OpenFont(fontPath_.c_str(), std::max(1, pixelSizeAt(density))));
     if (!own) {
         rasterize(density, true);
         return nullptr;
@@ -341,7 +344,7 @@ std::unique_ptr<Node::DrawJob> Label::prepareToDrawElsewhere(float density) {
     texture_.reset();
     density_ = density;
     pixelsPending_ = false;
-    return std::make_unique<TextJob>(*this, own,
+    return std::make_unique<TextJob>(*this, std::move(own),
                                      specFor(text_, dimensions_, hAlignment_, vAlignment_, density));
 }
 

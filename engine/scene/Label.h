@@ -1,6 +1,8 @@
 #pragma once
 // Text in a TTF/OTF face, rasterised once with SDL2_ttf and kept until the text, the face,
-// the size, the dimensions or the alignment change.
+// the size, the dimensions or the alignment change. A label made with createMeasuredWithTTF
+// is only laid out then, and rasterised when drawn (on the writer thread when it is drawn
+// through RenderTexture::renderToFile).
 //
 // Sizes are in points. The text is rendered at the size times the renderer's pixel density so
 // it stays sharp; the content size is the rendered block divided by that density (or the
