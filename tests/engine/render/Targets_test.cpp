@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "RenderFixture.h"
+#include "engine/base/Clock.h"
 #include "engine/runtime/AppHost.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
@@ -248,6 +249,44 @@ TEST(HostTest, HeadlessRunStepsFramesAndWritesTheScreenshot) {
     EXPECT_EQ(shot->w, 90);
     EXPECT_COLOR_NEAR(readPixel(shot, 45, 80), Color4B(0, 255, 0, 255));
     SDL_FreeSurface(shot);
+    Director::destroyInstance();
+}
+
+// A tap that builds a screen costs the frame it lands in: the step after input counts the
+// time the listeners took, in wall and processor time, and the next step does not.
+TEST(HostTest, TheStepAfterInputCountsTheTimeItsListenersTook) {
+    AppHostOptions options;
+    options.headless = true;
+    options.width = 100;
+    options.height = 100;
+    AppHost host(options);
+    ASSERT_TRUE(host.init());
+    Director* director = Director::getInstance();
+    auto scene = Scene::create();
+    director->runWithScene(scene);
+    host.runOneFrame();
+    auto busy = [] {
+        const double until = threadCpuSeconds() + 0.03;
+        while (threadCpuSeconds() < until) {
+        }
+    };
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) { return true; };
+    listener->onTouchEnded = [&](Touch*, Event*) { busy(); };
+    director->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, scene);
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](KeyCode, Event*) { busy(); };
+    director->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, scene);
+
+    host.injectTap({50, 50});
+    host.runOneFrame();
+    EXPECT_GE(director->getFrameTiming().logicCpuSeconds, 0.03);
+    EXPECT_GE(director->getFrameTiming().logicSeconds, 0.03);
+    host.runOneFrame();
+    EXPECT_LT(director->getFrameTiming().logicCpuSeconds, 0.03) << "counted again";
+    host.injectKeyBack();
+    host.runOneFrame();
+    EXPECT_GE(director->getFrameTiming().logicCpuSeconds, 0.03);
     Director::destroyInstance();
 }
 
