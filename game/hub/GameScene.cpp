@@ -434,21 +434,16 @@ void GameScene::did_select_menu_gift() {
     if (Gift::get_time_left() > 0) return;
     if (!giftLayer) {
         WorkMeter meter(Work::LayerBuilt);
-        // The menu is hidden behind the coins tube: its shop is fetched again when it is back.
-        TextureCache::getInstance().release(ScreenImages::shop());
         auto layer = GiftLayer::create();
-        if (!layer) {
-            prefetchMenuImages();
-            return;
-        }
-        // The film has picked its office characters; the others' pictures go.
-        TextureCache::getInstance().release(ParallaxBackground::images());
+        if (!layer) return;
         layer->setHud(hud);
         addChild(layer, kCoinsCounterZ - 1);
         layer->getShareButton()->setVoidTouchDownCallback([this] { did_select_gift_share(); });
         layer->getCloseButton()->setVoidTouchDownCallback([this] { did_select_back_gift(); });
         coinsCounter->getCoinsLabel()->setColor(Color3B::white());
         giftLayer = layer;
+        // The menu is hidden behind the coins tube: its shop is fetched again when it is back.
+        TextureCache::getInstance().release(ScreenImages::shop());
         layer->setState(GTS_INTRO);
     }
     hud->setVisible(false);

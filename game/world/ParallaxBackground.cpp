@@ -69,7 +69,7 @@ engine::RefPtr<ParallaxBackground> ParallaxBackground::createWithSize(const engi
 }
 
 std::vector<std::string> ParallaxBackground::images() {
-    std::vector<std::string> images;
+    std::vector<std::string> images{kShareBackground};
     size_t characters = 0;
     for (GAME_OBJECT_TYPE type :
          ShopManager::getInstance()->get_items_purchased(GOTC_OFFICE_CHARACTERS, -1)) {
