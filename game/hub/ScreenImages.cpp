@@ -1,10 +1,7 @@
 #include "game/hub/ScreenImages.h"
 
-#include <utility>
-
 #include "game/progress/CheckPoints.h"
 #include "game/shop/ShopManager.h"
-#include "game/world/ParallaxBackground.h"
 #include "game/world/Shop.h"
 
 namespace {
@@ -116,8 +113,5 @@ std::vector<std::string> ScreenImages::shop() {
 }
 
 std::vector<std::string> ScreenImages::gift() {
-    std::vector<std::string> images = list(kGiftImages);
-    // The pop-up makes the player's film as it opens.
-    for (std::string& image : ParallaxBackground::images()) images.push_back(std::move(image));
-    return images;
+    return list(kGiftImages);
 }

@@ -68,19 +68,6 @@ engine::RefPtr<ParallaxBackground> ParallaxBackground::createWithSize(const engi
     return film->initWithSize(size, startPoint) ? film : nullptr;
 }
 
-std::vector<std::string> ParallaxBackground::images() {
-    std::vector<std::string> images{kShareBackground};
-    size_t characters = 0;
-    for (GAME_OBJECT_TYPE type :
-         ShopManager::getInstance()->get_items_purchased(GOTC_OFFICE_CHARACTERS, -1)) {
-        if (leftOutOfTheFilm(type)) continue;
-        images.push_back(Shop::getItemImgPath(type, GOF_D));
-        ++characters;
-    }
-    if (characters < kLayerCount) images.push_back(kFallbackImage);
-    return images;
-}
-
 ParallaxBackground::ParallaxBackground() = default;
 ParallaxBackground::~ParallaxBackground() = default;
 

@@ -31,10 +31,6 @@ class ParallaxBackground : public engine::ParallaxNode {
     // `size` is the film's frame; `startPoint` its home position in the parent's space.
     static engine::RefPtr<ParallaxBackground> createWithSize(const engine::Size& size,
                                                              const engine::Vec2& startPoint);
-    // Every picture a film may show (the player's office characters, the stand-in for a layer
-    // without one, the share's office), to decode ahead of it: the characters are picked when
-    // the film is made.
-    static std::vector<std::string> images();
     ParallaxBackground();
     ~ParallaxBackground() override;
 

@@ -18,8 +18,6 @@
 #include "game/progress/GiftLayer.h"
 #include "game/screens/MainMenu.h"
 #include "game/shop/ShopLayer.h"
-#include "game/shop/ShopManager.h"
-#include "game/world/Shop.h"
 #include "harness/GameHarness.h"
 #include "sp/SPButton.h"
 
@@ -97,12 +95,8 @@ TEST(ScreenImagesTest, TheCoinsTubeIsDecodedAheadWhenTheGiftIsDueAndReleasedWhen
     ASSERT_TRUE(game.boot());
     ASSERT_NE(game.reachMenu(), nullptr);
     EXPECT_TRUE(noneLoaded({"gift/popup.png", "gift/beams_background.png"})) << "the first gift is not due";
-    // The film shows the office characters the player has: picked as the pop-up opens.
-    for (GAME_OBJECT_TYPE type : {GOT_CHINA_BOY, GOT_BOY_WITH_GLASSES, GOT_SLEEPING_BOY})
-        ShopManager::getInstance()->set_item_purchase(type);
     game.stepFrames(kFramesPerSecond * 300 + 2);
     EXPECT_TRUE(allLoaded(ScreenImages::gift())) << "the gift is due: a tap opens the coins tube";
-    EXPECT_TRUE(allLoaded({Shop::getItemImgPath(GOT_CHINA_BOY, GOF_D)}));
     game.tap(540, 1920 - 0.15f * 1920);  // the gift button
     game.stepFrames(2);
     GiftLayer* tube = game.hub()->getGiftLayer();
