@@ -33,8 +33,8 @@ void FrameStats::sample(const engine::Director& director, uint64_t frame) {
     const engine::Director::FrameTiming& t = director.getFrameTiming();
     sampleLogic(frame, t.logicSeconds, t.logicCpuSeconds);
     if (t.draws == draws_) return;
-    drawMillis_.push_back(t.drawSeconds * 1e3);
-    if (draws_ > 0) intervalMillis_.push_back((t.lastDrawEnd - lastDrawEnd_) * 1e3);
+    drawMillis_.add(t.drawSeconds * 1e3);
+    if (draws_ > 0) intervalMillis_.add((t.lastDrawEnd - lastDrawEnd_) * 1e3);
     draws_ = t.draws;
     lastDrawEnd_ = t.lastDrawEnd;
 }
@@ -42,7 +42,7 @@ void FrameStats::sample(const engine::Director& director, uint64_t frame) {
 void FrameStats::sampleLogic(uint64_t frame, double logicSeconds, double logicCpuSeconds) {
     const double micros = logicSeconds * 1e6;
     const double cpuMicros = logicCpuSeconds * 1e6;
-    logicMicros_.push_back(micros);
+    logicMicros_.add(micros);
     if (firstSceneFrame_ == 0 && current_[static_cast<size_t>(engine::Work::SceneBuilt)].count > 0) {
         firstSceneFrame_ = frame;
         firstSceneMicros_ = micros;
@@ -77,6 +77,45 @@ FrameStats::Summary FrameStats::summarise(std::vector<double> values) {
     return s;
 }
 
+namespace {
+constexpr double kLowestBin = 1e-3;
+constexpr double kBinRatio = 1.001;
+const double kLogRatio = std::log(kBinRatio);
+const size_t kBins = static_cast<size_t>(std::ceil(std::log(1e7 / kLowestBin) / kLogRatio)) + 1;
+}  // namespace
+
+void FrameStats::Distribution::add(double value) {
+    if (bins_.empty()) bins_.assign(kBins, 0);
+    size_t bin = 0;
+    if (value > kLowestBin)
+        bin = std::min(kBins - 1, static_cast<size_t>(std::log(value / kLowestBin) / kLogRatio));
+    ++bins_[bin];
+    worst_ = count_ == 0 ? value : std::max(worst_, value);
+    ++count_;
+}
+
+FrameStats::Summary FrameStats::Distribution::summary() const {
+    Summary s;
+    s.count = count_;
+    if (count_ == 0) return s;
+    s.worst = worst_;
+    auto rank = [&](double p) {
+        const size_t r =
+            std::clamp<size_t>(static_cast<size_t>(std::ceil(p * static_cast<double>(count_))), 1, count_);
+        if (r == count_) return worst_;
+        size_t seen = 0;
+        for (size_t i = 0; i < bins_.size(); ++i) {
+            seen += bins_[i];
+            if (seen >= r)
+                return std::min(worst_, kLowestBin * std::pow(kBinRatio, static_cast<double>(i) + 0.5));
+        }
+        return worst_;
+    };
+    s.median = rank(0.5);
+    s.p99 = rank(0.99);
+    return s;
+}
+
 long FrameStats::peakResidentKiB() {
     struct rusage usage {};
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
@@ -104,7 +143,7 @@ std::vector<std::string> FrameStats::lines() const {
                       decimals, s.median, unit, decimals, s.p99, unit, decimals, s.worst, unit, s.count);
         out.emplace_back(line);
     };
-    add("logic step", summarise(logicMicros_), "us", 0);
+    add("logic step", logicMicros_.summary(), "us", 0);
     if (firstSceneFrame_ != 0) {
         std::snprintf(
             line, sizeof line,
@@ -114,8 +153,8 @@ std::vector<std::string> FrameStats::lines() const {
             worstCpuAfterStart_);
         out.emplace_back(line);
     }
-    if (!drawMillis_.empty()) add("draw and present", summarise(drawMillis_), "ms", 2);
-    if (!intervalMillis_.empty()) add("frame interval", summarise(intervalMillis_), "ms", 2);
+    if (!drawMillis_.empty()) add("draw and present", drawMillis_.summary(), "ms", 2);
+    if (!intervalMillis_.empty()) add("frame interval", intervalMillis_.summary(), "ms", 2);
     std::snprintf(line, sizeof line,
                   "stats: peak resident memory %.1f MiB; texture cache %.1f MiB (peak %.1f MiB), decoded "
                   "sound %.1f MiB (peak %.1f MiB)",
@@ -148,9 +187,9 @@ std::string FrameStats::json() const {
                   "\"first_hub_us\":%.3f",
                   worstAfterStart_, worstCpuAfterStart_, static_cast<unsigned long long>(firstSceneFrame_),
                   firstSceneMicros_);
-    std::string out = "{\"logic_us\":" + object(summarise(logicMicros_), extra);
-    if (!drawMillis_.empty()) out += ",\"draw_ms\":" + object(summarise(drawMillis_), "");
-    if (!intervalMillis_.empty()) out += ",\"interval_ms\":" + object(summarise(intervalMillis_), "");
+    std::string out = "{\"logic_us\":" + object(logicMicros_.summary(), extra);
+    if (!drawMillis_.empty()) out += ",\"draw_ms\":" + object(drawMillis_.summary(), "");
+    if (!intervalMillis_.empty()) out += ",\"interval_ms\":" + object(intervalMillis_.summary(), "");
     out += ",\"peak_rss_kib\":" + std::to_string(peakResidentKiB());
     out += ",\"texture_bytes\":" + std::to_string(probes_.textureBytes ? probes_.textureBytes() : 0);
     out += ",\"texture_bytes_peak\":" + std::to_string(peakTextureBytes_);

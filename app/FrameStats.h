@@ -51,6 +51,20 @@ class FrameStats : public engine::WorkSink {
     };
     // Nearest-rank percentiles of `values`.
     static Summary summarise(std::vector<double> values);
+    // Any number of frames' times in fixed memory (an hour's frames kept one by one would
+    // grow by 1.7 MiB): counts in bins 0.1 % apart on a log scale from 0.001 to 10^7, so a
+    // percentile is within 0.1 % of summarise's (the worst and the count are exact).
+    class Distribution {
+      public:
+        void add(double value);
+        Summary summary() const;
+        bool empty() const { return count_ == 0; }
+
+      private:
+        std::vector<uint32_t> bins_;  // sized at the first value
+        size_t count_ = 0;
+        double worst_ = 0.0;
+    };
     static long peakResidentKiB();
 
     struct WorkTally {
@@ -79,9 +93,9 @@ class FrameStats : public engine::WorkSink {
   private:
     Probes probes_;
     bool listening_ = false;
-    std::vector<double> logicMicros_;
-    std::vector<double> drawMillis_;
-    std::vector<double> intervalMillis_;
+    Distribution logicMicros_;
+    Distribution drawMillis_;
+    Distribution intervalMillis_;
     uint64_t draws_ = 0;
     double lastDrawEnd_ = 0.0;
     FrameWork current_{};

@@ -21,9 +21,7 @@
 #include "game/hub/GameScene.h"
 #include "game/hub/ScreenImages.h"
 #include "game/progress/Gift.h"
-#include "game/shop/ShopManager.h"
 #include "game/world/PhysicsShapeCache.h"
-#include "game/world/Shop.h"
 #include "platform/AdManager.h"
 #include "platform/PlatformManager.h"
 #include "platform/Plugins.h"
@@ -115,9 +113,9 @@ void GameApplication::didFinishLaunchingSplashScreen() {
 }
 
 void GameApplication::preloadAssets() {
+    // The office characters' film pictures are not among them: the coins tube's film decodes
+    // its own when it is made, so unlocking more characters costs no memory before then.
     std::vector<std::string> textures(std::begin(kFixedTextures), std::end(kFixedTextures));
-    for (GAME_OBJECT_TYPE item : ShopManager::getInstance()->get_items_purchased(GOTC_OFFICE_CHARACTERS, -1))
-        textures.push_back(Shop::getItemImgPath(item, GOF_D));
     for (const auto& file : textures)
         TextureCache::getInstance().addImageAsync(file, [this](Texture* t) { preloadTextureCallBack(t); });
 

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -25,6 +27,29 @@ SDL_Surface* decode(const std::string& path) {
         surface = converted;
     }
     return surface;
+}
+
+// Width and height from a PNG's signature and IHDR chunk, the first 24 bytes of the file.
+bool readPngSize(const std::string& path, int& width, int& height) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return false;
+    unsigned char head[24];
+    const bool whole = SDL_RWread(file, head, 1, sizeof head) == sizeof head;
+    SDL_RWclose(file);
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!whole || std::memcmp(head, kSignature, sizeof kSignature) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    auto bigEndian = [&](int at) {
+        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
+               uint32_t{head[at + 3]};
+    };
+    const uint32_t w = bigEndian(16), h = bigEndian(20);
+    // PNG allows 2^31 - 1; nothing this game draws comes near the renderers' 16384.
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 size_t surfaceBytes(const Texture& texture) {
@@ -144,6 +169,25 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     }
 }
 
+bool TextureCache::getImageSize(const std::string& name, int& width, int& height) {
+    const std::string path = resolve(name);
+    if (path.empty()) return false;
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        width = it->second.texture->getPixelsWide();
+        height = it->second.texture->getPixelsHigh();
+        return true;
+    }
+    auto known = headerSizes_.find(path);
+    if (known == headerSizes_.end()) {
+        int w = 0, h = 0;
+        if (!readPngSize(path, w, h)) return false;
+        known = headerSizes_.emplace(path, std::make_pair(w, h)).first;
+    }
+    width = known->second.first;
+    height = known->second.second;
+    return true;
+}
+
 void TextureCache::startDecode(const std::string& path, LoadedCallback done, bool ahead) {
     if (auto it = pending_.find(path); it != pending_.end()) {
         if (done) it->second->callbacks.push_back(std::move(done));
@@ -224,6 +268,7 @@ void TextureCache::removeAllTextures() {
     textures_.clear();
     bytes_ = 0;
     reported_.clear();
+    headerSizes_.clear();
 }
 
 void TextureCache::waitForAsyncDecodes() {

@@ -38,6 +38,9 @@ class TextureCache {
     void addImageAsync(const std::string& name, LoadedCallback done);
     // Decodes ahead of need on the workers what is neither loaded nor on its way.
     void prefetch(const std::vector<std::string>& names);
+    // The pixel size of `name` without decoding it: the loaded texture's, else the PNG's
+    // header (remembered). False for a missing file or one that is not a PNG.
+    bool getImageSize(const std::string& name, int& width, int& height);
 
     Texture* getTextureForKey(const std::string& name) const;
     // True once `name` is in the cache (a finished load, not one on its way).
@@ -83,6 +86,8 @@ class TextureCache {
     std::unordered_map<std::string, std::shared_ptr<Decode>> pending_;
     std::unordered_set<std::string> ahead_;  // pending decodes started by prefetch
     std::unordered_set<std::string> reported_;
+    // Header sizes read once per file: a few dozen entries, kept when a texture goes.
+    std::unordered_map<std::string, std::pair<int, int>> headerSizes_;
     size_t bytes_ = 0;
     size_t nextWorker_ = 0;
     std::mutex decodeMutex_;  // guards the fields the workers fill in

@@ -30,6 +30,12 @@ RefPtr<Sprite> Sprite::createWithTexture(Texture* texture) {
     return sprite;
 }
 
+RefPtr<Sprite> Sprite::createAsync(const std::string& file) {
+    auto sprite = create();
+    if (sprite) sprite->setTextureAsync(file);
+    return sprite;
+}
+
 Sprite::Sprite() {
     setAnchorPoint({0.5f, 0.5f});
 }
@@ -41,9 +47,58 @@ void Sprite::setTexture(const std::string& file) {
     textureMissing_ = texture == nullptr;
 }
 
+bool Sprite::sizeLikeImage(const std::string& file) {
+    TextureCache& cache = TextureCache::getInstance();
+    int width = 0, height = 0;
+    if (cache.isLoaded(file) || !cache.getImageSize(file, width, height)) return false;
+    texture_ = nullptr;
+    textureMissing_ = false;
+    onDemand_.clear();
+    float factor = Director::getInstance()->getContentScaleFactor();
+    if (factor <= 0.f) factor = 1.f;
+    textureSizeInPoints_ = Size(static_cast<float>(width), static_cast<float>(height)) / factor;
+    setTextureRect({Vec2(), textureSizeInPoints_});
+    return true;
+}
+
+void Sprite::setTextureAsync(const std::string& file) {
+    if (!sizeLikeImage(file)) {
+        setTexture(file);
+        return;
+    }
+    if (++asyncRequests_ == 0) ++asyncRequests_;  // 0 means none awaited
+    const unsigned request = asyncRequests_;
+    awaited_ = request;
+    // The sprite stays alive until its decode is delivered; a later image asked for wins.
+    TextureCache::getInstance().addImageAsync(file, [self = RefPtr<Sprite>(this), request](Texture* texture) {
+        if (self->awaited_ != request) return;
+        self->awaited_ = 0;
+        self->texture_ = texture;
+        self->textureMissing_ = texture == nullptr;
+    });
+}
+
+void Sprite::setTextureOnDemand(const std::string& file) {
+    if (!sizeLikeImage(file)) {
+        setTexture(file);
+        return;
+    }
+    awaited_ = 0;
+    onDemand_ = file;
+}
+
+void Sprite::loadTexture() {
+    if (onDemand_.empty()) return;
+    // Already decoded for another sprite meanwhile: taken at once, with the size it has.
+    const std::string file = std::exchange(onDemand_, std::string());
+    setTextureAsync(file);
+}
+
 void Sprite::setTexture(Texture* texture) {
     texture_ = texture;
     textureMissing_ = false;
+    awaited_ = 0;
+    onDemand_.clear();
     if (!texture) {
         textureSizeInPoints_ = {};
         setTextureRect({});
@@ -63,7 +118,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 }
 
 void Sprite::draw(Renderer& renderer, const DrawState& state) {
-    if (textureMissing_) return;
+    if (textureMissing_ || isTextureAwaited()) return;
     // What a sprite draws is its texture rectangle, also without a texture: a blank sprite
     // used as a container (a pattern, a game object) has a content size and draws nothing.
     Size size = textureRect_.size;

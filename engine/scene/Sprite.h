@@ -26,12 +26,25 @@ class Sprite : public Node {
     static RefPtr<Sprite> create(const std::string& file);
     static RefPtr<Sprite> create(const std::string& file, const Rect& textureRect);
     static RefPtr<Sprite> createWithTexture(Texture* texture);
+    // From an image file decoded on the texture cache's workers when it is not loaded yet: the
+    // sprite has the image's size at once and draws nothing until the pixels arrive.
+    static RefPtr<Sprite> createAsync(const std::string& file);
     Sprite();
     ~Sprite() override;
 
     // Replaces the image; the texture rectangle and the content size become the whole image.
     void setTexture(const std::string& file);
     void setTexture(Texture* texture);
+    // As setTexture(file), without a decode on this frame (see createAsync). An image whose
+    // size cannot be read ahead (not a PNG) loads at once.
+    void setTextureAsync(const std::string& file);
+    // As setTextureAsync, but the decode starts only at loadTexture(): a sprite made well
+    // ahead of being seen costs no pixels until then.
+    void setTextureOnDemand(const std::string& file);
+    // Starts the decode setTextureOnDemand put off; nothing otherwise.
+    void loadTexture();
+    // True while the image asked for by setTextureAsync or setTextureOnDemand is not here yet.
+    bool isTextureAwaited() const { return awaited_ != 0 || !onDemand_.empty(); }
     Texture* getTexture() const { return texture_.get(); }
     // Sets the part of the image drawn and, with it, the content size. Subclasses that
     // override setContentSize are not called back from here.
@@ -58,6 +71,12 @@ class Sprite : public Node {
     bool flippedX_ = false;
     bool flippedY_ = false;
     bool textureMissing_ = false;
+    // The number of the setTextureAsync still waiting for its decode, 0 when none is.
+    unsigned awaited_ = 0;
+    unsigned asyncRequests_ = 0;
+    std::string onDemand_;  // the image setTextureOnDemand put off
+    // The image's size without decoding it; false when it cannot be read ahead.
+    bool sizeLikeImage(const std::string& file);
     BlendMode blend_ = BlendMode::Alpha;
 };
 

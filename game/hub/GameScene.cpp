@@ -238,6 +238,8 @@ void GameScene::gameplay_start() {
     textures.release(ScreenImages::shop());
     textures.release(ScreenImages::gift());
     textures.release(ScreenImages::start());
+    // The last scene's patterns and film are gone by now.
+    textures.release(ScreenImages::officeCharacters());
     mainMenu->animateGameStart();
     hud->animateGameStart();
     coinsCounter->fade_in(0.3f, 0.f);
@@ -459,6 +461,7 @@ void GameScene::did_select_back_gift() {
     underGiftLayer.release();
     // The coins tube opens again only when the next gift is due.
     TextureCache::getInstance().release(ScreenImages::gift());
+    TextureCache::getInstance().release(ScreenImages::officeCharacters());  // the film's
     prefetchMenuImages();
     coinsCounter->getCoinsLabel()->setColor(Color3B::black());
     mainMenu->animate_shop_button();

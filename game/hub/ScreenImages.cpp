@@ -91,13 +91,22 @@ std::vector<std::string> ScreenImages::hub() {
     std::vector<std::string> images = list(kHubImages);
     auto shop = ShopManager::getInstance();
     images.push_back(Shop::getItemImgPath(shop->get_item_selected(GOTC_CAMERA_CHARACTERS), GOF_B));
-    // The patterns place any office character the player has unlocked, in both poses.
-    for (GAME_OBJECT_TYPE type : shop->get_items_purchased(GOTC_OFFICE_CHARACTERS, -1))
-        for (GAME_OBJECT_FRAME frame : {GOF_A, GOF_B}) images.push_back(Shop::getItemImgPath(type, frame));
     // The game over's unlock bar shows the next character to earn.
     GAME_OBJECT_TYPE next{};
     if (CheckPoints::next_unlockable(next))
         for (GAME_OBJECT_FRAME frame : {GOF_B, GOF_C}) images.push_back(Shop::getItemImgPath(next, frame));
+    return images;
+}
+
+std::vector<std::string> ScreenImages::officeCharacters() {
+    GAME_OBJECT_TYPE next{};
+    const bool earning = CheckPoints::next_unlockable(next);
+    std::vector<std::string> images;
+    for (GAME_OBJECT_TYPE type : Shop::getItems(GOTC_OFFICE_CHARACTERS, -1)) {
+        if (earning && type == next) continue;
+        for (GAME_OBJECT_FRAME frame : {GOF_A, GOF_B, GOF_C, GOF_D})
+            images.push_back(Shop::getItemImgPath(type, frame));
+    }
     return images;
 }
 

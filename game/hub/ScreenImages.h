@@ -10,8 +10,13 @@
 class ScreenImages {
   public:
     // The hub: the menu, the HUD, the hidden game over and its unlock bar, the pause cover,
-    // the play layer with the player's character and the office characters unlocked.
+    // the play layer with the player's character.
     static std::vector<std::string> hub();
+    // Every office character's pictures but the next one's to earn (on hub()): the patterns'
+    // two poses and the coins tube's film decode on the workers as their sprites are made,
+    // off the view, and all of them are released once nothing draws them, so twenty
+    // characters unlocked cost no more memory than the few in play.
+    static std::vector<std::string> officeCharacters();
     // What shows only before the first run: the splash, the loading cover, the tutorial.
     static std::vector<std::string> start();
     // The shop with every character's cell.

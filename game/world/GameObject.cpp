@@ -218,8 +218,12 @@ void GameObject::configure() {
     RefPtr<Sprite> look;
     RefPtr<Sprite> overlay;
     if (recipe.look == Look::OfficeCharacter) {
-        look = Sprite::create(Shop::getItemImgPath(type, GOF_A));
-        overlay = Sprite::create(Shop::getItemImgPath(type, GOF_B));
+        // Twenty characters in two poses do not all stay in memory: a pattern is made screens
+        // above the view, and its people decode on the workers only as they come near.
+        look = Sprite::create();
+        look->setTextureOnDemand(Shop::getItemImgPath(type, GOF_A));
+        overlay = Sprite::create();
+        overlay->setTextureOnDemand(Shop::getItemImgPath(type, GOF_B));
         mainNode = look;
     } else if (recipe.look == Look::Wall) {
         look = Sprite::create("gameplay_elements/cubicle_wall.png");
@@ -329,6 +333,11 @@ void GameObject::highlight_on() {
         }
     }
     if (effectAnimation) effectAnimation->setVisible(true);
+}
+
+void GameObject::loadLooks() {
+    if (mainNode) mainNode->loadTexture();
+    if (poseOverlay) poseOverlay->loadTexture();
 }
 
 void GameObject::highlight_off() {

@@ -39,6 +39,9 @@ class GameObject : public engine::Sprite {
     // Office characters only (it needs the pose overlay): fades pose "b" in over pose "a", once.
     // One-way: nothing brings pose "a" back.
     void highlight_on();
+    // An office character's two poses decode from here on (they are sized, not decoded, when
+    // the pattern is made); called as the object nears the view.
+    void loadLooks();
     // Clears the flag only; the look stays.
     void highlight_off();
     // Marks the object photographed and plays the "plus one" sound, on every call.

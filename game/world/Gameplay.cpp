@@ -291,6 +291,7 @@ void Gameplay::placeFirstPatterns(const std::vector<int>& types, float startOffs
         pattern->setPosition(size.width * 0.5f, (startOffset + kPatternsStart) * size.height +
                                                     sum * size.height - height * 0.5f);
         patterns.push_back(pattern.get());
+        loadLooksNearTheView(*pattern);
     }
 }
 
@@ -430,8 +431,19 @@ void Gameplay::dropTrailDot(const engine::Vec2& worldPoint) {
     container->addChild(dot, kTrailZ);
 }
 
+void Gameplay::loadLooksNearTheView(Patern& pattern) {
+    const float layerHeight = getContentSize().height;
+    for (GameObject* object : pattern.objects) {
+        // Within a view's height above the view: a fast scroll takes a good half second from
+        // there, and two decodes take milliseconds.
+        if (worldPosition(*object).y - object->getContentSize().height * 1.2f <= 2.f * layerHeight)
+            object->loadLooks();
+    }
+}
+
 void Gameplay::cullObjects(Patern& pattern) {
     const float layerHeight = getContentSize().height;
+    loadLooksNearTheView(pattern);
     for (GameObject* object : pattern.objects) {
         if (!object->getIsActive()) continue;
         const engine::Vec2 q = worldPosition(*object);
@@ -449,10 +461,23 @@ void Gameplay::cullObjects(Patern& pattern) {
 }
 
 void Gameplay::recyclePattern(size_t index) {
-    const engine::RefPtr<Patern> gone = patterns[index];
+    engine::RefPtr<Patern> gone = patterns[index];
     patterns.erase(patterns.begin() + static_cast<std::ptrdiff_t>(index));
     gone->removeFromParent();
+    placeAbove(index, gone->getPositionY());
 
+    // Its people's pictures go after the new pattern is made (which may show them again),
+    // unless another pattern still shows them.
+    std::vector<std::string> people;
+    for (const GameObject* object : gone->objects)
+        if (object->camera_can_catch_me())
+            for (GAME_OBJECT_FRAME frame : {GOF_A, GOF_B})
+                people.push_back(Shop::getItemImgPath(object->getType(), frame));
+    gone = nullptr;
+    engine::TextureCache::getInstance().release(people);
+}
+
+void Gameplay::placeAbove(size_t index, float goneY) {
     // The one that preceded it, or the last one when it was first.
     Patern* reference = nullptr;
     if (index > 0) {
@@ -460,7 +485,7 @@ void Gameplay::recyclePattern(size_t index) {
     } else if (!patterns.empty()) {
         reference = patterns.back();
     }
-    const float referenceY = reference ? reference->getPositionY() : gone->getPositionY();
+    const float referenceY = reference ? reference->getPositionY() : goneY;
 
     const auto type = static_cast<PATERN_TYPE>(engine::randomInt(PT_0, PT_24));
     patternHeightFactor -= megaLevels ? kMegaShrink : kShrink;

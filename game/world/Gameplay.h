@@ -110,7 +110,10 @@ class Gameplay : public GameLayer {
     void placeFirstPatterns(const std::vector<int>& types, float startOffset);
     void dropTrailDot(const engine::Vec2& worldPosition);
     void cullObjects(Patern& pattern);
+    void loadLooksNearTheView(Patern& pattern);
     void recyclePattern(size_t index);
+    // A new pattern on top of the one that preceded the pattern at `index` (gone from `goneY`).
+    void placeAbove(size_t index, float goneY);
     // Yellow on a new best, white otherwise.
     void colourScoreLabel();
     void endOffScreen();

@@ -97,7 +97,8 @@ bool ParallaxBackground::initWithSize(const engine::Size& size, const engine::Ve
     }
     for (size_t i = 0; i < kLayerCount; ++i) {
         characterImages_[i] = get_chars_name();
-        auto sprite = engine::Sprite::create(characterImages_[i]);
+        // Made with the gift pop-up and shown after its intro: decoded on the workers meanwhile.
+        auto sprite = engine::Sprite::createAsync(characterImages_[i]);
         sprite->setAnchorPoint(get_char_anchor(lastType_));
         sprite->setScale(fitScale(kLayers[i].height * size.height, sprite->getContentSize().height));
         sprite->setPosition(kLayers[i].x * size.width, kLayers[i].y * size.height);

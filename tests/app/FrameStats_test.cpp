@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 TEST(FrameStatsTest, PercentilesAreNearestRank) {
@@ -25,7 +29,36 @@ TEST(FrameStatsTest, PercentilesAreNearestRank) {
         EXPECT_DOUBLE_EQ(s.median, c.median);
         EXPECT_DOUBLE_EQ(s.p99, c.p99);
         EXPECT_DOUBLE_EQ(s.worst, c.worst);
+
+        FrameStats::Distribution kept;
+        for (double v : c.values) kept.add(v);
+        const auto d = kept.summary();
+        EXPECT_EQ(d.count, c.values.size());
+        EXPECT_NEAR(d.median, c.median, c.median * 1e-3);
+        EXPECT_NEAR(d.p99, c.p99, c.p99 * 1e-3);
+        EXPECT_DOUBLE_EQ(d.worst, c.worst);
     }
+}
+
+TEST(FrameStatsTest, AnHoursDistributionIsWithinATenthOfAPercentOfTheExactOne) {
+    // Logic steps as an hour gives them: mostly microseconds, a tail to tens of milliseconds,
+    // and zeros (frames that ran nothing measurable).
+    std::vector<double> values;
+    uint64_t state = 12345;
+    FrameStats::Distribution kept;
+    for (int i = 0; i < 216000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double u = static_cast<double>(state >> 11) / 9007199254740992.0;
+        const double v = i % 1000 == 0 ? 0.0 : 5.0 * std::exp(9.0 * u * u * u);
+        values.push_back(v);
+        kept.add(v);
+    }
+    const auto exact = FrameStats::summarise(values);
+    const auto d = kept.summary();
+    EXPECT_EQ(d.count, exact.count);
+    EXPECT_NEAR(d.median, exact.median, exact.median * 1e-3);
+    EXPECT_NEAR(d.p99, exact.p99, exact.p99 * 1e-3);
+    EXPECT_DOUBLE_EQ(d.worst, exact.worst);
 }
 
 }  // namespace

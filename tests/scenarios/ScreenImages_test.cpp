@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/autoplay/Autoplayer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/FileUtils.h"
 #include "game/hub/GameScene.h"
@@ -18,6 +23,8 @@
 #include "game/progress/GiftLayer.h"
 #include "game/screens/MainMenu.h"
 #include "game/shop/ShopLayer.h"
+#include "game/shop/ShopManager.h"
+#include "game/world/Shop.h"
 #include "harness/GameHarness.h"
 #include "sp/SPButton.h"
 
@@ -64,7 +71,9 @@ TEST(ScreenImagesTest, EveryImageTheMenuAndTheShopDrawIsOnTheirListsAndLeavesWit
     GameScene* hub = game.reachMenu();
     ASSERT_NE(hub, nullptr);
     const std::set<std::string> hubList = fullPaths({ScreenImages::hub()});
-    for (const std::string& image : imagesDrawnBy(*hub)) EXPECT_TRUE(hubList.count(image)) << image;
+    const std::set<std::string> placed = fullPaths({ScreenImages::officeCharacters()});
+    for (const std::string& image : imagesDrawnBy(*hub))
+        EXPECT_TRUE(hubList.count(image) || placed.count(image)) << image;
     EXPECT_TRUE(allLoaded(ScreenImages::shop())) << "the menu can open the shop at a tap";
     EXPECT_TRUE(noneLoaded(ScreenImages::start())) << "the splash and loading cover are gone";
 
@@ -88,6 +97,69 @@ TEST(ScreenImagesTest, EveryImageTheMenuAndTheShopDrawIsOnTheirListsAndLeavesWit
             shopOnly.push_back(image);
     EXPECT_TRUE(noneLoaded(shopOnly)) << "no shop opens during a run";
     EXPECT_LT(engine::TextureCache::getInstance().getBytes() + 16u * 1024 * 1024, withShop);
+}
+
+void forEachSprite(engine::Node& node, const std::function<void(engine::Sprite&)>& fn) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(&node)) fn(*sprite);
+    for (const auto& child : node.getChildren()) forEachSprite(*child, fn);
+}
+
+// Drawn on the frame: it and every node above it visible, and its rectangle inside the view.
+bool onScreen(const engine::Sprite& sprite) {
+    for (const engine::Node* node = &sprite; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    const engine::Size size = sprite.getContentSize();
+    const engine::Size view = engine::Director::getInstance()->getWinSize();
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (const engine::Vec2 corner :
+         {engine::Vec2(0.f, 0.f), engine::Vec2(size.width, 0.f), engine::Vec2(0.f, size.height),
+          engine::Vec2(size.width, size.height)}) {
+        const engine::Vec2 p = sprite.convertToWorldSpace(corner);
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+    }
+    return right > 0.f && left < view.width && top > 0.f && bottom < view.height;
+}
+
+TEST(ScreenImagesTest, OfficeCharactersDecodeAboveTheViewAndLeaveWithTheirPatterns) {
+    GameHarness game;
+    ASSERT_TRUE(game.boot());
+    auto shop = ShopManager::getInstance();
+    const std::vector<GAME_OBJECT_TYPE> everyone = Shop::getItems(GOTC_OFFICE_CHARACTERS, -1);
+    for (GAME_OBJECT_TYPE type : everyone) shop->set_item_purchase(type);
+    ASSERT_NE(game.reachMenu(), nullptr);
+
+    autoplay::Autoplayer bot(game.runner().host(), {.lateness = 3, .runLimit = 60 * 25, .seed = 2});
+    int shownBeforeDecoded = 0;
+    size_t mostPeopleLoaded = 0;
+    const bool played = game.stepUntil(
+        [&] {
+            bot.update(game.runner().frame());
+            if (GameScene* hub = game.hub())
+                forEachSprite(*hub, [&](engine::Sprite& sprite) {
+                    shownBeforeDecoded += sprite.isTextureAwaited() && onScreen(sprite);
+                });
+            size_t loaded = 0;
+            for (const std::string& image : ScreenImages::officeCharacters())
+                loaded += engine::TextureCache::getInstance().isLoaded(image);
+            mostPeopleLoaded = std::max(mostPeopleLoaded, loaded);
+            return bot.report().runs().size() >= 3;
+        },
+        60 * 120);
+    ASSERT_TRUE(played) << bot.report().json();
+    EXPECT_EQ(shownBeforeDecoded, 0) << "a person showed before its picture was decoded";
+    EXPECT_LT(mostPeopleLoaded, 2 * everyone.size()) << "only the people in play are in memory";
+
+    // What stays loaded is what the scene's sprites still draw.
+    std::set<std::string> held;
+    forEachSprite(*game.runningScene(), [&](engine::Sprite& sprite) {
+        if (sprite.getTexture()) held.insert(sprite.getTexture()->getKey());
+    });
+    for (const std::string& image : ScreenImages::officeCharacters()) {
+        if (engine::TextureCache::getInstance().isLoaded(image)) {
+            EXPECT_TRUE(held.count(engine::FileUtils::getInstance().fullPathForFilename(image))) << image;
+        }
+    }
 }
 
 TEST(ScreenImagesTest, TheCoinsTubeIsDecodedAheadWhenTheGiftIsDueAndReleasedWhenItCloses) {

@@ -1,6 +1,9 @@
 // The rendered-text cache stays within its byte budget, whatever sizes of text come by.
 
 #include "engine/render/FontCache.h"
+
+#include <cmath>
+
 #include "RenderFixture.h"
 #include "engine/render/Texture.h"
 
@@ -19,9 +22,11 @@ TEST_F(RenderTest, RenderedTextKeepsWithinItsBudgetAndSkipsHugeBlocks) {
     fonts.storeRenderedText("huge", block(600, 600));  // a share card's score
     EXPECT_EQ(fonts.findRenderedText("huge"), nullptr);
     EXPECT_EQ(fonts.getRenderedTextBytes(), before);
-    for (int i = 0; i < 60; ++i) fonts.storeRenderedText("big " + std::to_string(i), block(250, 250));
+    // Blocks just small enough to be kept, two and a half budgets of them.
+    const int side = static_cast<int>(std::sqrt(FontCache::kRenderedTextBudgetBytes / 16 / 4)) - 1;
+    for (int i = 0; i < 40; ++i) fonts.storeRenderedText("big " + std::to_string(i), block(side, side));
     EXPECT_LE(fonts.getRenderedTextBytes(), FontCache::kRenderedTextBudgetBytes);
-    EXPECT_NE(fonts.findRenderedText("big 59"), nullptr) << "the newest stays";
+    EXPECT_NE(fonts.findRenderedText("big 39"), nullptr) << "the newest stays";
     EXPECT_EQ(fonts.findRenderedText("big 0"), nullptr) << "the oldest went for the budget";
 }
 

@@ -1,5 +1,9 @@
 // The texture cache's loads ahead of need and its releases.
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "RenderFixture.h"
 #include "engine/base/WorkMeter.h"
 #include "engine/render/Texture.h"
@@ -70,6 +74,88 @@ TEST_F(RenderTest, ReleasesDropOnlyWhatNothingHoldsAndSparePrefetchesNotYetUsed)
     sprite = nullptr;
     cache.release({held});
     EXPECT_EQ(cache.getBytes(), 0u);
+}
+
+TEST_F(RenderTest, AnAsyncSpriteHasItsImagesSizeAtOnceAndDrawsOnlyOnceThePixelsArrive) {
+    const std::string file = writeImage("person.png", 40, 20, {255, 0, 0, 255}, {0, 0, 255, 255});
+    TextureCache& cache = TextureCache::getInstance();
+    auto scene = newScene();
+    DecodeCount count;
+    auto sprite = Sprite::createAsync(file);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 20)) << "laid out before it is decoded";
+    EXPECT_TRUE(sprite->isTextureAwaited());
+    EXPECT_EQ(count.decodes, 0) << "the frame that makes the sprite decodes nothing";
+    sprite->setPosition(50, 50);
+    scene->addChild(sprite);
+    draw(scene);
+    EXPECT_COLOR_NEAR(pixel(40, 50), kClear);
+
+    cache.waitForAsyncDecodes();
+    MainThreadQueue::shared().drain();
+    EXPECT_FALSE(sprite->isTextureAwaited());
+    EXPECT_EQ(sprite->getTexture(), cache.getTextureForKey(file));
+    draw(scene);
+    EXPECT_COLOR_NEAR(pixel(40, 50), Color4B(255, 0, 0, 255));
+    EXPECT_COLOR_NEAR(pixel(60, 50), Color4B(0, 0, 255, 255));
+
+    auto again = Sprite::createAsync(file);
+    EXPECT_FALSE(again->isTextureAwaited()) << "a loaded image is handed out at once";
+    EXPECT_EQ(again->getTexture(), sprite->getTexture());
+    EXPECT_EQ(count.decodes, 0);
+}
+
+TEST_F(RenderTest, AnOnDemandSpriteIsSizedAndDecodesOnlyWhenAskedTo) {
+    const std::string file = writeImage("later.png", 24, 12, {0, 255, 0, 255}, {0, 255, 0, 255});
+    TextureCache& cache = TextureCache::getInstance();
+    auto sprite = Sprite::create();
+    sprite->setTextureOnDemand(file);
+    EXPECT_EQ(sprite->getContentSize(), Size(24, 12));
+    EXPECT_TRUE(sprite->isTextureAwaited());
+    cache.waitForAsyncDecodes();
+    MainThreadQueue::shared().drain();
+    EXPECT_FALSE(cache.isLoaded(file)) << "nothing decoded before it is asked for";
+    EXPECT_EQ(cache.getBytes(), 0u);
+
+    sprite->loadTexture();
+    sprite->loadTexture();  // a second ask changes nothing
+    EXPECT_TRUE(sprite->isTextureAwaited());
+    cache.waitForAsyncDecodes();
+    MainThreadQueue::shared().drain();
+    EXPECT_FALSE(sprite->isTextureAwaited());
+    EXPECT_EQ(sprite->getTexture(), cache.getTextureForKey(file));
+    EXPECT_EQ(cache.getBytes(), 24u * 12 * 4);
+}
+
+TEST_F(RenderTest, AnAsyncSpriteOfABadFileDrawsNothingAndALaterImageWins) {
+    captureLog();
+    const std::string good = writeImage("good.png", 8, 8, {0, 255, 0, 255}, {0, 255, 0, 255});
+    // A whole header with no pixels behind it: sized at once, fails on the worker.
+    const std::string cut = writeImage("cut.png", 30, 10, {1, 2, 3, 255}, {1, 2, 3, 255});
+    ASSERT_EQ(truncate(cut.c_str(), 33), 0);
+    const std::string fake = dir_.path() + "fake.png";
+    std::FILE* f = std::fopen(fake.c_str(), "wb");
+    std::fputs("\x89PNG but not really", f);
+    std::fclose(f);
+
+    auto missing = Sprite::createAsync("no/such/person.png");
+    EXPECT_TRUE(missing->isTextureMissing()) << "no size to lay out: loaded at once, and missing";
+    auto notPng = Sprite::createAsync(fake);
+    EXPECT_TRUE(notPng->isTextureMissing());
+    auto truncated = Sprite::createAsync(cut);
+    EXPECT_EQ(truncated->getContentSize(), Size(30, 10));
+    EXPECT_TRUE(truncated->isTextureAwaited());
+    auto replaced = Sprite::createAsync(cut);
+    replaced->setTexture(good);
+
+    TextureCache::getInstance().waitForAsyncDecodes();
+    MainThreadQueue::shared().drain();
+    EXPECT_TRUE(truncated->isTextureMissing());
+    EXPECT_FALSE(truncated->isTextureAwaited());
+    EXPECT_EQ(replaced->getTexture(), TextureCache::getInstance().getTextureForKey(good))
+        << "the decode that ends after setTexture does not undo it";
+    EXPECT_FALSE(replaced->isTextureMissing());
+    EXPECT_EQ(logLines_.size(), 3u) << "one line per bad file";
 }
 
 TEST_F(RenderTest, RenderToFileDrawsOnTheWriterThreadWhatRenderAndSaveWouldHave) {

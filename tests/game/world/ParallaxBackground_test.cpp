@@ -12,6 +12,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/scene/Scene.h"
@@ -296,6 +297,11 @@ TEST_F(ParallaxBackgroundTest, StoppingEarlyEndsTheFilmAndKeepsOneOverlay) {
 
 TEST_F(ParallaxBackgroundTest, ShareImageShowsTheFrontThreeCharactersOnTheOffice) {
     ParallaxBackground* film = makeFilm();
+    // The film's people decode on the workers; a share comes after the film has played.
+    engine::TextureCache::getInstance().waitForAsyncDecodes();
+    engine::MainThreadQueue::shared().drain();
+    for (int layer = 4; layer <= 6; ++layer)
+        ASSERT_NE(film->getCharacterSprite(layer)->getTexture(), nullptr);
     auto image = film->get_share_image();
     ASSERT_TRUE(image);
     const Size bg = image->getContentSize();
