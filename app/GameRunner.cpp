@@ -29,6 +29,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Reclaimer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/MainThreadQueue.h"
@@ -239,6 +240,8 @@ bool GameRunner::boot(std::string& error) {
             AudioEngine::getInstance().finishPreloading();
             RenderTexture::waitForPendingSaves();
             SPFileModel::waitForWrites();
+            // Pictures freed in the frame are gone before the next, so memory figures repeat.
+            Reclaimer::waitIdle();
             return;
         }
         runCommandsDue(static_cast<long>(frames));

@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
     options.headless = true;
     options.sizeGiven = true;
     options.dataDir = folder;
+    // The build's pack: the program sits in bench/, away from it.
+    options.contentDir = POSELING_BENCH_CONTENT_DIR;
     options.seed = seed;
     options.clock = 1767225600.0;
     options.frames = minutes * 3600 + 120;

@@ -19,6 +19,10 @@ class Clock {
     std::function<double()> source_;
 };
 
+// Monotonic seconds, and the calling thread's processor seconds, for timing work.
+double steadySeconds();
+double threadCpuSeconds();
+
 // A clock for tests and the runner: starts at a given time and moves only when told.
 class ManualClock {
   public:

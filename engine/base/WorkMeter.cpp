@@ -31,6 +31,8 @@ const char* workName(Work work) {
             return "sound decoded";
         case Work::TextRendered:
             return "text rendered";
+        case Work::TextMeasured:
+            return "text measured";
         case Work::SkeletonLoaded:
             return "skeleton loaded";
         case Work::Count:

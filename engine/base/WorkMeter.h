@@ -1,6 +1,7 @@
 #pragma once
 // Names the heavy pieces of work a frame runs (a scene built, an image decoded, a picture
-// drawn or encoded, a file written, a sound decoded), for the runner's frame statistics.
+// drawn or encoded, a file written, a sound decoded, text rendered or only measured), for the
+// runner's frame statistics.
 // A meter measures only on a thread that has a sink installed (the main thread while the
 // runner keeps statistics); anywhere else it costs one thread-local read. Nested meters each
 // count their own time, so a scene build also shows the decodes it waited for.
@@ -19,6 +20,7 @@ enum class Work : uint8_t {
     FileWritten,
     SoundDecoded,
     TextRendered,
+    TextMeasured,
     SkeletonLoaded,
     Count,
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/render/Reclaimer.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -110,7 +111,11 @@ SdlRenderer::~SdlRenderer() {
     auto uploaded = uploaded_;
     for (const Texture* texture : uploaded) texture->forgetRenderer(*this);
     SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    if (!surface_) return;
+    const size_t bytes = static_cast<size_t>(surface_->pitch) * static_cast<size_t>(surface_->h);
+    SDL_FreeSurface(surface_);
+    // A full-screen target is megabytes to unmap.
+    Reclaimer::freeBuffer(pixels_.release(), bytes);
 }
 
 void SdlRenderer::dropUploads() {

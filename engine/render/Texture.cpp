@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/WorkMeter.h"
+#include "engine/render/Reclaimer.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ Texture::~Texture() {
         upload.renderer->textureDestroyed(*this);
         SDL_DestroyTexture(upload.texture);
     }
-    SDL_FreeSurface(surface_);
+    Reclaimer::freeSurface(surface_);
 }
 
 SDL_Texture* Texture::textureFor(SdlRenderer& renderer) const {

@@ -1,1 +1,1 @@
-set(FILES Renderer.cpp SdlRenderer.cpp Texture.cpp TextureCache.cpp FontCache.cpp WorkerThread.cpp)
+set(FILES Renderer.cpp SdlRenderer.cpp Texture.cpp TextureCache.cpp FontCache.cpp WorkerThread.cpp Reclaimer.cpp)

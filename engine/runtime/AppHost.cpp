@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/runtime/Director.h"
@@ -11,6 +12,32 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
+
+// Input is handled before the frame's step, and what a tap builds costs that frame: the
+// Director counts the handling in the step. Handling within handling counts once.
+class AppHost::InputTiming {
+  public:
+    explicit InputTiming(AppHost& host) : host_(host), outer_(host.inputDepth_++ == 0) {
+        if (!outer_) return;
+        start_ = steadySeconds();
+        startCpu_ = threadCpuSeconds();
+    }
+    ~InputTiming() {
+        --host_.inputDepth_;
+        if (!outer_) return;
+        // A handler may have ended the Director.
+        if (Director* director = Director::getInstanceIfAlive())
+            director->addInputTime(steadySeconds() - start_, threadCpuSeconds() - startCpu_);
+    }
+    InputTiming(const InputTiming&) = delete;
+    InputTiming& operator=(const InputTiming&) = delete;
+
+  private:
+    AppHost& host_;
+    bool outer_;
+    double start_ = 0.0;
+    double startCpu_ = 0.0;
+};
 namespace {
 constexpr int kDefaultHeadlessWidth = 1080;
 constexpr int kDefaultHeadlessHeight = 1920;
@@ -295,6 +322,7 @@ int AppHost::fingerId(SDL_FingerID finger, bool allocate) {
 }
 
 void AppHost::handleEvent(const SDL_Event& event) {
+    InputTiming timing(*this);
     Size frame = Director::getInstance()->getFrameSize();
     switch (event.type) {
         case SDL_QUIT:
@@ -404,18 +432,22 @@ void AppHost::handleEvent(const SDL_Event& event) {
 }
 
 void AppHost::injectTouchDown(int id, Vec2 framePixel) {
+    InputTiming timing(*this);
     dispatcher().dispatchTouchBegan(id, Director::getInstance()->convertToGL(framePixel));
 }
 
 void AppHost::injectTouchMove(int id, Vec2 framePixel) {
+    InputTiming timing(*this);
     dispatcher().dispatchTouchMoved(id, Director::getInstance()->convertToGL(framePixel));
 }
 
 void AppHost::injectTouchUp(int id, Vec2 framePixel) {
+    InputTiming timing(*this);
     dispatcher().dispatchTouchEnded(id, Director::getInstance()->convertToGL(framePixel));
 }
 
 void AppHost::injectWheel(Vec2 framePixel, Vec2 notches) {
+    InputTiming timing(*this);
     dispatcher().dispatchMouseScroll({Director::getInstance()->convertToGL(framePixel), notches});
 }
 
@@ -426,6 +458,7 @@ void AppHost::injectTap(Vec2 framePixel) {
 }
 
 void AppHost::injectKeyBack() {
+    InputTiming timing(*this);
     dispatcher().dispatchKey(KeyCode::Back, true);
     dispatcher().dispatchKey(KeyCode::Back, false);
 }

@@ -125,6 +125,7 @@ class AppHost {
     Size getWindowPixelSize() const;
 
   private:
+    class InputTiming;
     void handleEvent(const SDL_Event& event);
     void syncFrameSize();
     void rememberWindowedPlacement();
@@ -139,6 +140,7 @@ class AppHost {
     bool sdlStarted_ = false;
     bool quit_ = false;
     bool inBackground_ = false;
+    int inputDepth_ = 0;  // input being handled (InputTiming)
     bool mouseDown_ = false;
     uint64_t framesRun_ = 0;
     std::unordered_map<SDL_FingerID, int> fingers_;

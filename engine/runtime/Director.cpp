@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <utility>
 
+#include "engine/base/Clock.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/MainThreadQueue.h"
@@ -74,22 +76,11 @@ void Director::mainLoopStep() {
     stepFrame(kFrameTime);
 }
 
-namespace {
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-}  // namespace
-
 void Director::stepFrame(float dt) {
     if (!animating_) return;
-    const double start = steadySeconds();
-    const double startCpu = threadCpuSeconds();
+    // The input handled since the last step is this step's: what a tap builds costs this frame.
+    const double start = steadySeconds() - std::exchange(inputSeconds_, 0.0);
+    const double startCpu = threadCpuSeconds() - std::exchange(inputCpuSeconds_, 0.0);
     if (nextScene_) switchToNextScene();
     scheduler_.update(dt);
     actionManager_.update(dt * scheduler_.getTimeScale());

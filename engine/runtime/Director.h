@@ -120,7 +120,8 @@ class Director {
 
     // Wall time of the work, for frame statistics; it never feeds back into the game.
     struct FrameTiming {
-        double logicSeconds = 0.0;  // the last frame's logic step
+        // The last frame's logic step, with the input handled just before it (addInputTime).
+        double logicSeconds = 0.0;
         // The same step in the main thread's processor time: without the time the system
         // gave to other programs meanwhile.
         double logicCpuSeconds = 0.0;
@@ -129,6 +130,12 @@ class Director {
         double lastDrawEnd = 0.0;  // steady-clock seconds at the end of the last draw
     };
     const FrameTiming& getFrameTiming() const { return timing_; }
+    // Input the host handled (wall and processor seconds) before the next step: a tap that
+    // builds a screen costs the frame it lands in, so that step's timing counts it.
+    void addInputTime(double seconds, double cpuSeconds) {
+        inputSeconds_ += seconds;
+        inputCpuSeconds_ += cpuSeconds;
+    }
 
   private:
     Director();
@@ -146,6 +153,8 @@ class Director {
     Renderer* renderer_ = nullptr;
     std::function<void()> afterFrame_;
     FrameTiming timing_;
+    double inputSeconds_ = 0.0;
+    double inputCpuSeconds_ = 0.0;
 
     bool frameChangedSomething();
 

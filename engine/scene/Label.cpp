@@ -72,6 +72,81 @@ int capitalsCentringShift(TTF_Font* font, int lineSkip) {
     return static_cast<int>(std::lround(0.5 * lineSkip - capsMiddleFromTop));
 }
 
+// A block of text laid out in one face at one pixel size: its lines, the block's size and
+// where the first line's box starts.
+struct TextBlock {
+    std::vector<std::string> lines;
+    int width = 0, height = 0;
+    int lineSkip = 1;
+    int top = 0;
+};
+
+struct TextSpec {
+    std::string text;
+    int wrapWidth = 0;    // pixels; 0: no wrapping
+    int fixedWidth = 0;   // pixels; 0: as wide as the text
+    int fixedHeight = 0;  // pixels; 0: as tall as the lines
+    TextHAlignment hAlignment = TextHAlignment::Left;
+    TextVAlignment vAlignment = TextVAlignment::Top;
+};
+
+TextSpec specFor(const std::string& text, const Size& dimensions, TextHAlignment hAlignment,
+                 TextVAlignment vAlignment, float density) {
+    TextSpec spec;
+    spec.text = text;
+    spec.wrapWidth = static_cast<int>(std::lround(dimensions.width * density));
+    spec.fixedWidth = dimensions.width > 0.f ? spec.wrapWidth : 0;
+    spec.fixedHeight =
+        dimensions.height > 0.f ? static_cast<int>(std::lround(dimensions.height * density)) : 0;
+    spec.hAlignment = hAlignment;
+    spec.vAlignment = vAlignment;
+    return spec;
+}
+
+TextBlock layOut(TTF_Font* font, const TextSpec& spec) {
+    TextBlock block;
+    if (!spec.text.empty()) block.lines = splitLines(font, spec.text, spec.wrapWidth);
+    block.lineSkip = std::max(1, TTF_FontLineSkip(font));
+    int linesWidth = 0;
+    for (const auto& line : block.lines) linesWidth = std::max(linesWidth, textWidth(font, line));
+    const int linesHeight = static_cast<int>(block.lines.size()) * block.lineSkip;
+    block.width = spec.fixedWidth > 0 ? spec.fixedWidth : linesWidth;
+    block.height = spec.fixedHeight > 0 ? spec.fixedHeight : linesHeight;
+    if (block.width <= 0 || block.height <= 0) return block;
+    block.top = (spec.vAlignment == TextVAlignment::Top      ? 0
+                 : spec.vAlignment == TextVAlignment::Center ? (block.height - linesHeight) / 2
+                                                             : block.height - linesHeight) +
+                capitalsCentringShift(font, block.lineSkip);
+    return block;
+}
+
+// The block's pixels (white text on transparent), or none. Touches only `font`, so a thread
+// with a face of its own may call it.
+SDL_Surface* renderBlock(TTF_Font* font, const TextBlock& block, TextHAlignment hAlignment) {
+    if (block.width <= 0 || block.height <= 0) return nullptr;
+    SDL_Surface* pixels =
+        SDL_CreateRGBSurfaceWithFormat(0, block.width, block.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!pixels) return nullptr;
+    SDL_FillRect(pixels, nullptr, 0);
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+        const std::string& line = block.lines[i];
+        if (line.empty()) continue;
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!rendered) {
+            log("label: cannot render \"%s\": %s", line.c_str(), TTF_GetError());
+            continue;
+        }
+        int x = hAlignment == TextHAlignment::Left     ? 0
+                : hAlignment == TextHAlignment::Center ? (block.width - rendered->w) / 2
+                                                       : block.width - rendered->w;
+        SDL_Rect where{x, block.top + static_cast<int>(i) * block.lineSkip, rendered->w, rendered->h};
+        SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(rendered, nullptr, pixels, &where);
+        SDL_FreeSurface(rendered);
+    }
+    return pixels;
+}
+
 float currentDensity() {
     float scale = Director::getInstance()->getViewScale();
     return scale > 0.f ? scale : 1.f;
@@ -83,14 +158,29 @@ RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& f
                                    TextVAlignment vAlignment) {
     auto label = make<Label>();
     if (!label->init()) return nullptr;
-    label->text_ = text;
-    label->fontSize_ = fontSize;
-    label->dimensions_ = dimensions;
-    label->hAlignment_ = hAlignment;
-    label->vAlignment_ = vAlignment;
-    label->initialised_ = true;
-    label->setFontFile(fontFile);
+    label->setUp(false, text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
     return label;
+}
+
+RefPtr<Label> Label::createMeasuredWithTTF(const std::string& text, const std::string& fontFile,
+                                           float fontSize, const Size& dimensions, TextHAlignment hAlignment,
+                                           TextVAlignment vAlignment) {
+    auto label = make<Label>();
+    if (!label->init()) return nullptr;
+    label->setUp(true, text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
+    return label;
+}
+
+void Label::setUp(bool measuredOnly, const std::string& text, const std::string& fontFile, float fontSize,
+                  const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    text_ = text;
+    fontSize_ = fontSize;
+    dimensions_ = dimensions;
+    hAlignment_ = hAlignment;
+    vAlignment_ = vAlignment;
+    measuredOnly_ = measuredOnly;
+    initialised_ = true;
+    setFontFile(fontFile);
 }
 
 Label::Label() {
@@ -137,26 +227,50 @@ void Label::setVerticalAlignment(TextVAlignment alignment) {
 
 void Label::refresh() {
     // The content size must be right at once: callers lay out by the label's width.
-    if (initialised_) rasterize(currentDensity(), false);
+    if (!initialised_) return;
+    if (measuredOnly_)
+        measure(currentDensity());
+    else
+        rasterize(currentDensity(), false);
+}
+
+std::string Label::cacheKeyAt(float density) const {
+    return fontPath_ + '\n' + std::to_string(pixelSizeAt(density)) + '\n' +
+           std::to_string(std::lround(dimensions_.width * density)) + '\n' +
+           std::to_string(std::lround(dimensions_.height * density)) + '\n' +
+           std::to_string(static_cast<int>(hAlignment_)) + std::to_string(static_cast<int>(vAlignment_)) +
+           '\n' + text_;
+}
+
+int Label::pixelSizeAt(float density) const {
+    return static_cast<int>(std::lround(fontSize_ * density));
+}
+
+void Label::measure(float density) {
+    texture_.reset();
+    density_ = density;
+    pixelsPending_ = true;
+    TTF_Font* font = FontCache::getInstance().getFont(fontPath_, pixelSizeAt(density));
+    if (!font || (text_.empty() && dimensions_.empty())) {
+        setContentSize(dimensions_.empty() ? Size() : dimensions_);
+        return;
+    }
+    WorkMeter meter(Work::TextMeasured);
+    const TextBlock block = layOut(font, specFor(text_, dimensions_, hAlignment_, vAlignment_, density));
+    setContentSize(Size(static_cast<float>(block.width), static_cast<float>(block.height)) / density);
 }
 
 void Label::rasterize(float density, bool keepSize) {
     texture_.reset();
     density_ = density;
+    pixelsPending_ = false;
     ++rasterCount_;
-    TTF_Font* font =
-        FontCache::getInstance().getFont(fontPath_, static_cast<int>(std::lround(fontSize_ * density)));
+    TTF_Font* font = FontCache::getInstance().getFont(fontPath_, pixelSizeAt(density));
     if (!font || (text_.empty() && dimensions_.empty())) {
         if (!keepSize) setContentSize(dimensions_.empty() ? Size() : dimensions_);
         return;
     }
-    int wrapWidth = static_cast<int>(std::lround(dimensions_.width * density));
-    int pixelSize = static_cast<int>(std::lround(fontSize_ * density));
-    const std::string cacheKey = fontPath_ + '\n' + std::to_string(pixelSize) + '\n' +
-                                 std::to_string(wrapWidth) + '\n' +
-                                 std::to_string(std::lround(dimensions_.height * density)) + '\n' +
-                                 std::to_string(static_cast<int>(hAlignment_)) +
-                                 std::to_string(static_cast<int>(vAlignment_)) + '\n' + text_;
+    const std::string cacheKey = cacheKeyAt(density);
     if (const auto* cached = FontCache::getInstance().findRenderedText(cacheKey)) {
         if (!keepSize)
             setContentSize(Size(static_cast<float>(cached->width), static_cast<float>(cached->height)) /
@@ -165,47 +279,73 @@ void Label::rasterize(float density, bool keepSize) {
         return;
     }
     WorkMeter meter(Work::TextRendered);
-    std::vector<std::string> lines =
-        text_.empty() ? std::vector<std::string>{} : splitLines(font, text_, wrapWidth);
-    int lineSkip = std::max(1, TTF_FontLineSkip(font));
-    int blockWidth = 0;
-    for (const auto& line : lines) blockWidth = std::max(blockWidth, textWidth(font, line));
-    int blockHeight = static_cast<int>(lines.size()) * lineSkip;
-    int width = dimensions_.width > 0.f ? wrapWidth : blockWidth;
-    int height =
-        dimensions_.height > 0.f ? static_cast<int>(std::lround(dimensions_.height * density)) : blockHeight;
-    if (!keepSize) setContentSize(Size(static_cast<float>(width), static_cast<float>(height)) / density);
-    if (width <= 0 || height <= 0) return;
+    const TextBlock block = layOut(font, specFor(text_, dimensions_, hAlignment_, vAlignment_, density));
+    if (!keepSize)
+        setContentSize(Size(static_cast<float>(block.width), static_cast<float>(block.height)) / density);
+    texture_ = Texture::createWithSurface(renderBlock(font, block, hAlignment_));
+    if (texture_) FontCache::getInstance().storeRenderedText(cacheKey, {texture_, block.width, block.height});
+}
 
-    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!block) return;
-    SDL_FillRect(block, nullptr, 0);
-    int top = (vAlignment_ == TextVAlignment::Top      ? 0
-               : vAlignment_ == TextVAlignment::Center ? (height - blockHeight) / 2
-                                                       : height - blockHeight) +
-              capitalsCentringShift(font, lineSkip);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
-        if (!rendered) {
-            log("label: cannot render \"%s\": %s", lines[i].c_str(), TTF_GetError());
-            continue;
-        }
-        int x = hAlignment_ == TextHAlignment::Left     ? 0
-                : hAlignment_ == TextHAlignment::Center ? (width - rendered->w) / 2
-                                                        : width - rendered->w;
-        SDL_Rect where{x, top + static_cast<int>(i) * lineSkip, rendered->w, rendered->h};
-        SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(rendered, nullptr, block, &where);
-        SDL_FreeSurface(rendered);
-    }
-    texture_ = Texture::createWithSurface(block);
-    if (texture_) FontCache::getInstance().storeRenderedText(cacheKey, {texture_, width, height});
+bool Label::needsPixelsAt(float density) const {
+    if (getContentSize().empty() || !(density > 0.f)) return false;
+    return pixelsPending_ || std::fabs(density - density_) > 0.01f * density_;
 }
 
 void Label::prepareToDraw(float density) {
-    if (getContentSize().empty()) return;
-    if (density > 0.f && std::fabs(density - density_) > 0.01f * density_) rasterize(density, true);
+    if (needsPixelsAt(density)) rasterize(density, true);
+}
+
+// The text rendered on the drawing thread with a face of its own: SDL_ttf's faces are not
+// safe to share, but separate ones are (FreeType only asks that faces be opened and closed
+// on one thread at a time, and this opens and closes on the main thread).
+class Label::TextJob : public Node::DrawJob {
+  public:
+    struct CloseFont {
+        void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+    };
+    using OwnFont = std::unique_ptr<TTF_Font, CloseFont>;
+
+    TextJob(Label& label, OwnFont font, TextSpec spec)
+        : label_(label), font_(std::move(font)), spec_(std::move(spec)) {}
+
+    void run() override {
+        // The label is the drawing thread's until the job is destroyed; the texture is new,
+        // so no reference the main thread holds is counted here.
+        TTF_Font* font = font_.get();
+        label_.texture_ =
+            Texture::createWithSurface(renderBlock(font, layOut(font, spec_), spec_.hAlignment));
+        ++label_.rasterCount_;
+    }
+
+  private:
+    Label& label_;
+    OwnFont font_;  // closed with the job, on the main thread
+    TextSpec spec_;
+};
+
+std::unique_ptr<Node::DrawJob> Label::prepareToDrawElsewhere(float density) {
+    if (!needsPixelsAt(density)) return nullptr;
+    if (fontPath_.empty() || (text_.empty() && dimensions_.empty())) {
+        rasterize(density, true);
+        return nullptr;
+    }
+    if (const auto* cached = FontCache::getInstance().findRenderedText(cacheKeyAt(density))) {
+        texture_ = cached->texture;
+        density_ = density;
+        pixelsPending_ = false;
+        ++rasterCount_;
+        return nullptr;
+    }
+    TextJob::OwnFont own(TTF_OpenFont(fontPath_.c_str(), std::max(1, pixelSizeAt(density))));
+    if (!own) {
+        rasterize(density, true);
+        return nullptr;
+    }
+    texture_.reset();
+    density_ = density;
+    pixelsPending_ = false;
+    return std::make_unique<TextJob>(*this, std::move(own),
+                                     specFor(text_, dimensions_, hAlignment_, vAlignment_, density));
 }
 
 void Label::draw(Renderer& renderer, const DrawState& state) {

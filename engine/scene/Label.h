@@ -1,12 +1,15 @@
 #pragma once
 // Text in a TTF/OTF face, rasterised once with SDL2_ttf and kept until the text, the face,
-// the size, the dimensions or the alignment change.
+// the size, the dimensions or the alignment change. A label made with createMeasuredWithTTF
+// is only laid out then, and rasterised when drawn (on the writer thread when it is drawn
+// through RenderTexture::renderToFile).
 //
 // Sizes are in points. The text is rendered at the size times the renderer's pixel density so
 // it stays sharp; the content size is the rendered block divided by that density (or the
 // fixed dimensions when they are set), and later density changes only re-render the pixels.
 // The text is drawn in the text colour tinted by the node's colour and opacity.
 
+#include <memory>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -27,6 +30,13 @@ class Label : public Node {
                                        const Size& dimensions = Size::zero(),
                                        TextHAlignment hAlignment = TextHAlignment::Left,
                                        TextVAlignment vAlignment = TextVAlignment::Top);
+    // As createWithTTF, but only laid out now (the content size is right at once, text and
+    // settings changed later too); the pixels are made when first drawn. Drawn only through
+    // RenderTexture::renderToFile, the label then never rasterises on the main thread.
+    static RefPtr<Label> createMeasuredWithTTF(const std::string& text, const std::string& fontFile,
+                                               float fontSize, const Size& dimensions = Size::zero(),
+                                               TextHAlignment hAlignment = TextHAlignment::Left,
+                                               TextVAlignment vAlignment = TextVAlignment::Top);
     Label();
     ~Label() override;
 
@@ -52,11 +62,24 @@ class Label : public Node {
 
     void draw(Renderer& renderer, const DrawState& state) override;
     void prepareToDraw(float pixelDensity) override;
+    // The text is rendered on the drawing thread, with a face of its own.
+    std::unique_ptr<DrawJob> prepareToDrawElsewhere(float pixelDensity) override;
 
   private:
+    class TextJob;
+
+    void setUp(bool measuredOnly, const std::string& text, const std::string& fontFile, float fontSize,
+               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
+
     // Renders the text at `density` pixels per point; with `keepSize` the content size stays.
     void rasterize(float density, bool keepSize);
+    // Sets the content size at `density`; the pixels wait for a draw.
+    void measure(float density);
     void refresh();
+    bool needsPixelsAt(float density) const;
+    int pixelSizeAt(float density) const;
+    // Everything that shapes the rendered block at `density`.
+    std::string cacheKeyAt(float density) const;
 
     std::string text_;
     std::string fontFile_;
@@ -70,6 +93,8 @@ class Label : public Node {
     float density_ = 0.f;
     unsigned rasterCount_ = 0;
     bool initialised_ = false;
+    bool measuredOnly_ = false;   // made by createMeasuredWithTTF
+    bool pixelsPending_ = false;  // measured, not yet rasterised
 };
 
 }  // namespace engine

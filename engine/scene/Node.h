@@ -8,6 +8,7 @@
 // parent enables cascading.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,19 @@ class Node : public Ref {
     // Does on the main thread what draw() would do lazily at `pixelDensity` (a label's
     // rasterising), so the tree can then be drawn on another thread.
     virtual void prepareToDraw(float pixelDensity) { (void)pixelDensity; }
+    // Work a draw on another thread may do there instead: made on the main thread, run on the
+    // drawing thread before the tree is drawn, destroyed on the main thread after.
+    class DrawJob {
+      public:
+        virtual ~DrawJob() = default;
+        virtual void run() = 0;
+    };
+    // prepareToDraw for a draw on another thread, handing back what can run there (none: all
+    // done here).
+    virtual std::unique_ptr<DrawJob> prepareToDrawElsewhere(float pixelDensity) {
+        prepareToDraw(pixelDensity);
+        return nullptr;
+    }
     // Calls `fn` for the node and its visible subtree in draw order (back to front).
     void walkDrawOrder(const std::function<void(Node*)>& fn);
 

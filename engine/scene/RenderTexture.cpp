@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/WorkMeter.h"
@@ -91,8 +92,8 @@ RefPtr<RenderTexture> RenderTexture::create(int width, int height, float pixelsP
     if (!rt->target_) return nullptr;
     rt->pixelsPerPoint_ = pixelsPerPoint;
     rt->setContentSize({static_cast<float>(width), static_cast<float>(height)});
-    rt->beginWithClear({0, 0, 0, 0});
-    rt->end();
+    // A new target's pixels are zero, so transparent already. Clearing them here would touch
+    // every page of a full-screen target on this thread; a drawing clears them anyway.
     return rt;
 }
 
@@ -164,14 +165,23 @@ void RenderTexture::renderToFile(Node* node, const std::string& name, SaveCallba
     }
     WorkMeter meter(Work::PictureDrawn);
     const float density = pixelsPerPoint_;
-    node->walkDrawOrder([density](Node* n) { n->prepareToDraw(density); });
+    std::vector<std::unique_ptr<Node::DrawJob>> jobs;
+    node->walkDrawOrder([density, &jobs](Node* n) {
+        if (auto job = n->prepareToDrawElsewhere(density)) jobs.push_back(std::move(job));
+    });
+    std::vector<Node::DrawJob*> toRun;
+    for (const auto& job : jobs) toRun.push_back(job.get());
+    workerJobs_ = std::move(jobs);
     workerTree_ = node;
     keptWhileDrawing_ = this;
     snapshotStale_ = true;
+    const unsigned render = ++renders_;
     const std::string path = fullSavePath(name);
     // Only plain pointers cross: reference counts are the main thread's.
     SdlRenderer* target = target_.get();
-    pngWriter().post([this, target, node, path, done = std::move(done)] {
+    pngWriter().post([this, target, node, path, render, toRun = std::move(toRun), done = std::move(done)] {
+        // The labels' text first: they draw from it.
+        for (Node::DrawJob* job : toRun) job->run();
         SDL_Surface* surface = target->getSurface();
         target->setDropUploadsAsDrawn(true);
         target->beginDraw(Rect(0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)),
@@ -184,9 +194,14 @@ void RenderTexture::renderToFile(Node* node, const std::string& name, SaveCallba
         target->dropUploads();
         target->setDropUploadsAsDrawn(false);
         const bool ok = writePng(surface, path);
-        MainThreadQueue::shared().post([this, ok, path, done] {
-            workerTree_.reset();
-            RefPtr<RenderTexture> self = std::move(keptWhileDrawing_);
+        MainThreadQueue::shared().post([this, ok, path, done, render] {
+            // A render started since (after waiting for this one) keeps what it holds.
+            RefPtr<RenderTexture> self;
+            if (render == renders_) {
+                workerJobs_.clear();
+                workerTree_.reset();
+                self = std::move(keptWhileDrawing_);
+            }
             if (done) done(ok, path);
         });
     });

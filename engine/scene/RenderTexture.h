@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
@@ -44,9 +45,11 @@ class RenderTexture : public Node {
     void saveToFile(const std::string& name, SaveCallback done);
     // Clears, draws `node` and saves, as render() then saveToFile(), with the drawing, the
     // encoding and the writing on the writer thread: a big picture costs the frame nothing.
-    // Labels are rasterised here first. The render texture keeps the tree and itself until
-    // `done` runs, and the tree must not change before; it is released on the main thread.
-    // Drawing into the target or showing it in between waits for the worker.
+    // The tree is prepared here first (Node::prepareToDrawElsewhere); what may be done on the
+    // writer (a label's text) is done there before drawing. The render texture keeps the tree
+    // and itself until `done` runs, and the tree must not change or be drawn before; it is
+    // released on the main thread. Drawing into the target or showing it in between waits
+    // for the worker.
     void renderToFile(Node* node, const std::string& name, SaveCallback done);
     // Blocks until the saves started so far are written (their callbacks still wait).
     static void waitForPendingSaves();
@@ -68,6 +71,9 @@ class RenderTexture : public Node {
     // While the writer thread draws: the tree it draws and this texture, kept by the main thread.
     RefPtr<Node> workerTree_;
     RefPtr<RenderTexture> keptWhileDrawing_;
+    // What the writer runs before drawing; destroyed here once it has drawn.
+    std::vector<std::unique_ptr<Node::DrawJob>> workerJobs_;
+    unsigned renders_ = 0;  // renders to file started, to tell whose report lands
     void waitForWorker();
 };
 

@@ -65,8 +65,9 @@ void ShareSquare::prepare() {
 engine::Label* ShareSquare::getHashtagLabel() {
     if (!hashtagLabel_) {
         const engine::Size size = getContentSize();
-        auto label = engine::Label::createWithTTF(Game::getShareHashTag(), kLabelFont, 0.075f * size.height,
-                                                  engine::Size::zero(), engine::TextHAlignment::Center);
+        auto label =
+            engine::Label::createMeasuredWithTTF(Game::getShareHashTag(), kLabelFont, 0.075f * size.height,
+                                                 engine::Size::zero(), engine::TextHAlignment::Center);
         label->setColor(engine::Color3B::black());
         label->setPosition(0.5f * size.width, 1.15f * label->getContentSize().height);
         addChild(label, kLabelZOrder);
@@ -78,9 +79,9 @@ engine::Label* ShareSquare::getHashtagLabel() {
 engine::Label* ShareSquare::getscoreLabel() {
     if (!scoreLabel_) {
         const engine::Size size = getContentSize();
-        auto label = engine::Label::createWithTTF(std::to_string(Game::getScore(DISCIPLINE_MAIN)), kLabelFont,
-                                                  0.3f * size.height, engine::Size::zero(),
-                                                  engine::TextHAlignment::Center);
+        auto label = engine::Label::createMeasuredWithTTF(
+            std::to_string(Game::getScore(DISCIPLINE_MAIN)), kLabelFont, 0.3f * size.height,
+            engine::Size::zero(), engine::TextHAlignment::Center);
         label->setAnchorPoint({0.5f, 0.5f});
         label->setPosition(0.5f * size.width, 0.675f * size.height);
         label->setColor({239, 109, 64});
@@ -126,7 +127,7 @@ void ShareSquare::prepareForCoinsTube(std::int64_t views) {
         viewsCounter_ = counter;
     }
 
-    auto hashtag = engine::Label::createWithTTF(Game::getShareHashTag(), kLabelFont, 0.065f * h);
+    auto hashtag = engine::Label::createMeasuredWithTTF(Game::getShareHashTag(), kLabelFont, 0.065f * h);
     hashtag->setPosition(0.5f * w, 0.06f * h);
     hashtag->setColor({138, 138, 138});
     popup->addChild(hashtag);

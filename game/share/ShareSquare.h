@@ -2,7 +2,8 @@
 // The card a share renders into "snapshot.png": a sprite the size of the scene that draws
 // nothing itself (the file's corners stay transparent) and carries the background and the
 // player's selected character, then either the score (getHashtagLabel, getscoreLabel) or the
-// coins-tube pop-up with its view count (prepareForCoinsTube). It lives for one render.
+// coins-tube pop-up with its view count (prepareForCoinsTube). It lives for one render. Its
+// own labels are only measured when made: their text is rendered where the card is drawn.
 
 #include <cstdint>
 #include <string>

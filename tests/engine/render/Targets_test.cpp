@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 
 #include "RenderFixture.h"
+#include "engine/base/Clock.h"
 #include "engine/runtime/AppHost.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
@@ -117,6 +119,50 @@ TEST_F(RenderTest, RenderTextureDrawnAsANodeShowsItsContent) {
     EXPECT_COLOR_NEAR(pixel(75, 50), kClear);
 }
 
+// A node whose drawing waits until the test lets it go, holding the writer mid-draw.
+class HeldNode : public Node {
+  public:
+    std::promise<void> drawing;
+    std::promise<void> letGo;
+
+    void draw(Renderer&, const DrawState&) override {
+        drawing.set_value();
+        letGo.get_future().wait();
+    }
+};
+
+// The report of a render to file can land after the next render has started (it waited for
+// the writer, not for the queue): that report must leave the next render's tree and target
+// held until the writer is done with them.
+TEST_F(RenderTest, ALateReportLeavesTheNextRenderToFileItsTree) {
+    FileUtils::getInstance().setWritablePath(dir_.path());
+    auto rt = RenderTexture::create(8, 8);
+    auto first = LayerColor::create(Color4B(255, 0, 0, 255), 8, 8);
+    std::vector<std::string> reports;
+    auto report = [&reports](bool ok, const std::string& path) {
+        reports.push_back(std::filesystem::path(path).filename().string() + (ok ? "" : " failed"));
+    };
+    rt->renderToFile(first, "first.png", report);
+    RenderTexture::waitForPendingSaves();
+
+    auto held = make<HeldNode>();
+    ASSERT_TRUE(held->init());
+    held->setContentSize({8, 8});
+    std::future<void> drawing = held->drawing.get_future();
+    rt->renderToFile(held, "second.png", report);
+    drawing.wait();
+    MainThreadQueue::shared().drain();
+    EXPECT_EQ(reports, std::vector<std::string>{"first.png"});
+    EXPECT_EQ(held->getReferenceCount(), 2u) << "the writer draws a tree nobody holds";
+    EXPECT_EQ(rt->getReferenceCount(), 2u) << "the writer draws into a target nobody holds";
+    held->letGo.set_value();
+    RenderTexture::waitForPendingSaves();
+    MainThreadQueue::shared().drain();
+    EXPECT_EQ(reports, (std::vector<std::string>{"first.png", "second.png"}));
+    EXPECT_EQ(held->getReferenceCount(), 1u);
+    EXPECT_EQ(rt->getReferenceCount(), 1u);
+}
+
 class CountingScene : public Scene {
   public:
     static RefPtr<CountingScene> create() {
@@ -203,6 +249,44 @@ TEST(HostTest, HeadlessRunStepsFramesAndWritesTheScreenshot) {
     EXPECT_EQ(shot->w, 90);
     EXPECT_COLOR_NEAR(readPixel(shot, 45, 80), Color4B(0, 255, 0, 255));
     SDL_FreeSurface(shot);
+    Director::destroyInstance();
+}
+
+// A tap that builds a screen costs the frame it lands in: the step after input counts the
+// time the listeners took, in wall and processor time, and the next step does not.
+TEST(HostTest, TheStepAfterInputCountsTheTimeItsListenersTook) {
+    AppHostOptions options;
+    options.headless = true;
+    options.width = 100;
+    options.height = 100;
+    AppHost host(options);
+    ASSERT_TRUE(host.init());
+    Director* director = Director::getInstance();
+    auto scene = Scene::create();
+    director->runWithScene(scene);
+    host.runOneFrame();
+    auto busy = [] {
+        const double until = threadCpuSeconds() + 0.03;
+        while (threadCpuSeconds() < until) {
+        }
+    };
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) { return true; };
+    listener->onTouchEnded = [&](Touch*, Event*) { busy(); };
+    director->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, scene);
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](KeyCode, Event*) { busy(); };
+    director->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, scene);
+
+    host.injectTap({50, 50});
+    host.runOneFrame();
+    EXPECT_GE(director->getFrameTiming().logicCpuSeconds, 0.03);
+    EXPECT_GE(director->getFrameTiming().logicSeconds, 0.03);
+    host.runOneFrame();
+    EXPECT_LT(director->getFrameTiming().logicCpuSeconds, 0.03) << "counted again";
+    host.injectKeyBack();
+    host.runOneFrame();
+    EXPECT_GE(director->getFrameTiming().logicCpuSeconds, 0.03);
     Director::destroyInstance();
 }
 

@@ -1,10 +1,15 @@
 // Progress bars, parallax nodes and labels.
 
+#include <cstring>
+
 #include "RenderFixture.h"
+#include "engine/base/WorkMeter.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParallaxNode.h"
 #include "engine/scene/ProgressTimer.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/FileUtils.h"
 
 namespace render_test {
 namespace {
@@ -229,6 +234,114 @@ TEST_F(RenderTest, LabelKeepsItsSizeAndStaysSharpOnADenserFrame) {
         for (int x = 0; x < 200; ++x)
             if (!(pixel(x, y) == kClear)) ++ink;
     EXPECT_GT(ink, 160);
+}
+
+// The main thread's tally of the work it ran.
+class WorkTally : public WorkSink {
+  public:
+    WorkTally() { WorkMeter::setSink(this); }
+    ~WorkTally() override { WorkMeter::setSink(nullptr); }
+    void noteWork(Work work, double) override { ++counts_[static_cast<size_t>(work)]; }
+    int count(Work work) const { return counts_[static_cast<size_t>(work)]; }
+
+  private:
+    std::array<int, static_cast<size_t>(Work::Count)> counts_{};
+};
+
+int differingPixels(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return a->w * a->h;
+    int differing = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            differing += !(testing_support::pixelAt(a, x, y) == testing_support::pixelAt(b, x, y));
+    return differing;
+}
+
+// A label made to be drawn elsewhere is only measured on the main thread; drawn into a file,
+// its text is rendered on the writer with a face of its own, pixel for pixel as the main
+// thread renders it.
+TEST_F(RenderTest, MeasuredLabelRendersOnTheWriterWithTheMainThreadsPixels) {
+    FileUtils::getInstance().setWritablePath(dir_.path());
+    struct Case {
+        const char* text;
+        float size;
+        Size dimensions;
+        TextHAlignment h;
+        TextVAlignment v;
+    };
+    // Texts seen nowhere else: the rendered-text cache must not have them yet.
+    const Case cases[] = {
+        {"4096 on the writer", 40.f, Size(), TextHAlignment::Center, TextVAlignment::Top},
+        {"#wrapped hashtag on the writer", 16.f, Size(90, 0), TextHAlignment::Center, TextVAlignment::Top},
+        {"two\nlines on the writer", 14.f, Size(150, 90), TextHAlignment::Right, TextVAlignment::Bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto elsewhere = Label::createMeasuredWithTTF(c.text, kFont, c.size, c.dimensions, c.h, c.v);
+        ASSERT_TRUE(elsewhere);
+        EXPECT_EQ(elsewhere->getRasterCount(), 0u);
+        elsewhere->setAnchorPoint({0, 0});
+        elsewhere->setPosition(3, 5);
+        elsewhere->setColor({200, 40, 90});
+        auto target = RenderTexture::create(160, 100);
+        bool saved = false;
+        std::string path;
+        {
+            WorkTally work;
+            target->renderToFile(elsewhere, "label.png", [&](bool ok, const std::string& full) {
+                saved = ok;
+                path = full;
+            });
+            RenderTexture::waitForPendingSaves();
+            MainThreadQueue::shared().drain();
+            EXPECT_EQ(work.count(Work::TextRendered), 0) << "rendered on the main thread";
+        }
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(elsewhere->getRasterCount(), 1u);
+        testing_support::SurfacePtr fromWriter = testing_support::loadPng(path);
+        ASSERT_TRUE(fromWriter);
+
+        WorkTally work;
+        auto onMain = Label::createWithTTF(c.text, kFont, c.size, c.dimensions, c.h, c.v);
+        EXPECT_EQ(work.count(Work::TextRendered), 1);
+        EXPECT_EQ(onMain->getContentSize(), elsewhere->getContentSize());
+        onMain->setAnchorPoint({0, 0});
+        onMain->setPosition(3, 5);
+        onMain->setColor({200, 40, 90});
+        auto mainTarget = RenderTexture::create(160, 100);
+        mainTarget->render(onMain);
+        testing_support::SurfacePtr fromMain = testing_support::copySurface(mainTarget->getSurface());
+        int ink = 0;
+        for (int y = 0; y < fromMain->h; ++y)
+            for (int x = 0; x < fromMain->w; ++x) ink += testing_support::pixelAt(fromMain.get(), x, y).a > 0;
+        EXPECT_GT(ink, 100);
+        EXPECT_EQ(differingPixels(fromWriter.get(), fromMain.get()), 0);
+    }
+}
+
+// Measured labels keep their size right as their text changes, and draw on the main thread
+// like any other.
+TEST_F(RenderTest, MeasuredLabelFollowsItsTextAndDrawsOnTheMainThread) {
+    WorkTally work;
+    auto label = Label::createMeasuredWithTTF("12", kFont, 20);
+    auto eager = Label::createWithTTF("12345", kFont, 20);
+    const float narrow = label->getContentSize().width;
+    label->setString("12345");
+    EXPECT_EQ(label->getContentSize(), eager->getContentSize());
+    EXPECT_GT(label->getContentSize().width, narrow * 2);
+    EXPECT_EQ(label->getRasterCount(), 0u);
+    EXPECT_EQ(work.count(Work::TextMeasured), 2);
+    auto scene = newScene();
+    label->setPosition(50, 50);
+    scene->addChild(label);
+    draw(scene);
+    draw(scene);
+    EXPECT_EQ(label->getRasterCount(), 1u);
+    int ink = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (!(pixel(x, y) == kClear)) ++ink;
+    EXPECT_GT(ink, 50);
 }
 
 }  // namespace

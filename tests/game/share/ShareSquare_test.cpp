@@ -1,5 +1,6 @@
 #include "game/share/ShareSquare.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,48 @@ TEST_F(ShareSquareTest, CoinsTubeCardCountsViewsPast32Bits) {
     ASSERT_TRUE(image);
     EXPECT_EQ(pixelAt(image.get(), 0, 0).a, 0);
     EXPECT_EQ(pixelAt(image.get(), image->w / 2, image->h / 2).a, 255) << "the pop-up is opaque";
+}
+
+// The share draws its card on the writer thread, where the card's labels get their text; the
+// file must be the one the main thread would have drawn, byte for byte.
+TEST_F(ShareSquareTest, ACardDrawnOnTheWriterIsTheFileTheMainThreadDraws) {
+    Game::setScore(987);
+    for (const bool coinsTube : {false, true}) {
+        SCOPED_TRACE(coinsTube ? "coins tube" : "score");
+        auto makeCard = [coinsTube] {
+            auto card = ShareSquare::createWithSize(kCard);
+            if (coinsTube) {
+                card->prepareForCoinsTube(4321);
+            } else {
+                card->getHashtagLabel();
+                card->getscoreLabel();
+            }
+            card->setPosition(0.5f * kCard.width, 0.5f * kCard.height);
+            return card;
+        };
+        auto onWriter = makeCard();
+        auto target = engine::RenderTexture::create(int(kCard.width), int(kCard.height));
+        std::string writerPath;
+        target->renderToFile(onWriter, "writer.png", [&](bool ok, const std::string& full) {
+            EXPECT_TRUE(ok);
+            writerPath = full;
+        });
+        engine::RenderTexture::waitForPendingSaves();
+        engine::MainThreadQueue::shared().drain();
+        ASSERT_FALSE(writerPath.empty());
+        auto onMain = makeCard();
+        SurfacePtr fromMain = renderToPng(*onMain, "main.png");
+        SurfacePtr fromWriter = testing_support::loadPng(writerPath);
+        ASSERT_TRUE(fromMain);
+        ASSERT_TRUE(fromWriter);
+        ASSERT_EQ(fromWriter->h, fromMain->h);
+        int differing = 0;
+        for (int y = 0; y < fromMain->h; ++y)
+            differing += std::memcmp(static_cast<const char*>(fromMain->pixels) + y * fromMain->pitch,
+                                     static_cast<const char*>(fromWriter->pixels) + y * fromWriter->pitch,
+                                     static_cast<size_t>(fromMain->w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << "rows that differ";
+    }
 }
 
 }  // namespace
