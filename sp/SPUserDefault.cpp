@@ -5,14 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "engine/storage/UserDefault.h"
 #include "sp/SPEncryption.h"
 
 namespace {
 
-std::string keyText(const char* key) {
-    return key ? std::string(key) : std::string();
+std::string_view keyText(const char* key) {
+    return key ? std::string_view(key) : std::string_view();
 }
 
 std::string boolText(bool value) {
@@ -76,9 +78,10 @@ void SPUserDefault::writeText(const char* key, const std::string& text) {
 std::string SPUserDefault::readText(const char* key, const std::string& defaultText,
                                     const ReadCallback& callback) {
     // An absent key yields the enciphered default, so a default with a text reads as usable.
-    const std::string stored = engine::UserDefault::getInstance()->getStringForKey(
-        SPEncryption::encryptString(keyText(key)), SPEncryption::encryptString(defaultText));
-    std::string text = SPEncryption::decryptString(stored);
+    const std::optional<std::string> stored =
+        engine::UserDefault::getInstance()->findStringForKey(SPEncryption::encryptString(keyText(key)));
+    std::string text =
+        SPEncryption::decryptString(stored ? *stored : SPEncryption::encryptString(defaultText));
     report(callback, !text.empty());
     return text;
 }
