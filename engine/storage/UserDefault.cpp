@@ -123,7 +123,10 @@ struct UserDefault::Impl {
             std::lock_guard lock(mutex);
             auto it = entries.find(key);
             if (it != entries.end() && it->second == value) return;
-            entries[key] = std::move(value);
+            if (it != entries.end())
+                it->second = std::move(value);
+            else
+                entries.emplace(key, std::move(value));
         }
         writer.markChanged();
     }
