@@ -25,8 +25,10 @@ bool parseFrame(std::string_view token, long& out) {
 // line to line. A recording has thousands of lines, and a copy of each word costs more than
 // the rest of the parse.
 void words(std::string_view line, std::vector<std::string_view>& out) {
+    // ' ' and '\t' to '\r', what a stream's >> skips in the C locale.
     auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == ' ' || (byte >= '\t' && byte <= '\r');
     };
     out.clear();
     for (size_t i = 0; i < line.size();) {

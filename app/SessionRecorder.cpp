@@ -19,9 +19,10 @@ std::string withSlash(std::string path) {
     return path;
 }
 
-// What a stream's >> skips in the C locale.
+// What a stream's >> skips in the C locale: ' ' and '\t' to '\r'.
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
 }  // namespace
