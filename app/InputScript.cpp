@@ -2,41 +2,45 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
+#include <utility>
 
 #include "app/RunnerFile.h"
 
 namespace {
 
-bool parseNumber(const std::string& token, float& out) {
+bool parseNumber(std::string_view token, float& out) {
     const char* end = token.data() + token.size();
     auto [ptr, ec] = std::from_chars(token.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 
-bool parseFrame(const std::string& token, long& out) {
+bool parseFrame(std::string_view token, long& out) {
     const char* end = token.data() + token.size();
     auto [ptr, ec] = std::from_chars(token.data(), end, out);
     return ec == std::errc() && ptr == end && out >= 0;
 }
 
-// Split as a stream's >> splits in the C locale; a recording has thousands of lines, and a
-// stream per line costs more than the rest of the parse.
-std::vector<std::string> words(const std::string& line) {
+// Split as a stream's >> splits in the C locale, into views of the line; `out` is reused from
+// line to line. A recording has thousands of lines, and a copy of each word costs more than
+// the rest of the parse.
+void words(std::string_view line, std::vector<std::string_view>& out) {
+    // ' ' and '\t' to '\r', what a stream's >> skips in the C locale.
     auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == ' ' || (byte >= '\t' && byte <= '\r');
     };
-    std::vector<std::string> out;
+    out.clear();
     for (size_t i = 0; i < line.size();) {
         while (i < line.size() && blank(line[i])) ++i;
         size_t j = i;
         while (j < line.size() && !blank(line[j])) ++j;
-        if (j > i) out.emplace_back(line, i, j - i);
+        if (j > i) out.push_back(line.substr(i, j - i));
         i = j;
     }
-    return out;
 }
 
-std::optional<ScriptCommand::Kind> pointCommand(const std::string& name) {
+std::optional<ScriptCommand::Kind> pointCommand(std::string_view name) {
     using K = ScriptCommand::Kind;
     if (name == "tap") return K::Tap;
     if (name == "down") return K::Down;
@@ -50,31 +54,33 @@ std::optional<ScriptCommand::Kind> pointCommand(const std::string& name) {
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
     InputScript script;
     int lineNo = 0;
+    std::vector<std::string_view> tokens;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        std::string raw = text.substr(start, end - start);
+        std::string_view raw = std::string_view(text).substr(start, end - start);
         start = end + 1;
         ++lineNo;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        const std::vector<std::string> tokens = words(raw);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        words(raw, tokens);
         if (tokens.empty() || tokens[0][0] == '#') continue;
 
         // The line is outside input: quoted with its control bytes escaped.
         auto fail = [&](const std::string& why) {
-            error = "script line " + std::to_string(lineNo) + ": " + RunnerFile::printable(why + ": " + raw);
+            error = "script line " + std::to_string(lineNo) + ": " +
+                    RunnerFile::printable(why + ": " + std::string(raw));
             return std::nullopt;
         };
         ScriptCommand cmd;
         cmd.line = lineNo;
         if (!parseFrame(tokens[0], cmd.frame)) return fail("the frame is not a number");
         if (tokens.size() < 2) return fail("no command");
-        const std::string& name = tokens[1];
+        const std::string_view name = tokens[1];
         size_t args = tokens.size() - 2;
 
         using K = ScriptCommand::Kind;
         if (auto kind = pointCommand(name)) {
             if (args != 2 || !parseNumber(tokens[2], cmd.x) || !parseNumber(tokens[3], cmd.y))
-                return fail(name + " needs X Y");
+                return fail(std::string(name) + " needs X Y");
             cmd.kind = *kind;
         } else if (name == "wheel") {
             if (args != 3 || !parseNumber(tokens[2], cmd.x) || !parseNumber(tokens[3], cmd.y) ||
@@ -85,12 +91,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             if (args != 1 || tokens[2] != "back") return fail("key takes one name: back");
             cmd.kind = K::KeyBack;
         } else if (name == "background" || name == "foreground" || name == "quit") {
-            if (args != 0) return fail(name + " takes no arguments");
+            if (args != 0) return fail(std::string(name) + " takes no arguments");
             cmd.kind = name == "background" ? K::Background : name == "foreground" ? K::Foreground : K::Quit;
         } else if (name == "screenshot" || name == "dump") {
-            if (args != 1) return fail(name + " needs one PATH");
+            if (args != 1) return fail(std::string(name) + " needs one PATH");
             cmd.kind = name == "screenshot" ? K::Screenshot : K::Dump;
-            cmd.path = tokens[2];
+            cmd.path = std::string(tokens[2]);
         } else if (name == "ad") {
             static const std::pair<const char*, ScriptCommand::AdAction> kActions[] = {
                 {"fetch-video", ScriptCommand::AdAction::FetchVideo},
@@ -111,12 +117,15 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         } else if (name == "share") {
             if (args < 1) return fail("share needs PATH [TEXT]");
             cmd.kind = K::Share;
-            cmd.path = tokens[2];
-            for (size_t i = 3; i < tokens.size(); ++i) cmd.text += (i > 3 ? " " : "") + tokens[i];
+            cmd.path = std::string(tokens[2]);
+            for (size_t i = 3; i < tokens.size(); ++i) {
+                if (i > 3) cmd.text += ' ';
+                cmd.text += tokens[i];
+            }
         } else {
-            return fail("unknown command '" + name + "'");
+            return fail("unknown command '" + std::string(name) + "'");
         }
-        script.commands_.push_back(cmd);
+        script.commands_.push_back(std::move(cmd));
     }
     return script;
 }

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "app/RunnerFile.h"
@@ -18,6 +17,12 @@ namespace {
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path.push_back('/');
     return path;
+}
+
+// What a stream's >> skips in the C locale: ' ' and '\t' to '\r'.
+bool isBlank(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
 }  // namespace
@@ -40,9 +45,12 @@ std::optional<RecordedSession> RecordedSession::parse(const std::string& text, c
     static constexpr const char* kKeys[] = {"seed", "clock", "size", "frames"};
     RecordedSession session;
     std::set<std::string> seen;
-    std::istringstream lines(text);
     int lineNo = 0;
-    for (std::string line; std::getline(lines, line);) {
+    // Lines as getline cuts them and words as a stream's >> does, without a stream for each.
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         auto fail = [&](const std::string& why) {
@@ -50,9 +58,14 @@ std::optional<RecordedSession> RecordedSession::parse(const std::string& text, c
                     RunnerFile::printable(why);
             return std::nullopt;
         };
-        std::istringstream words(line);
         std::vector<std::string> tokens;
-        for (std::string w; words >> w;) tokens.push_back(w);
+        for (size_t i = 0; i < line.size();) {
+            while (i < line.size() && isBlank(line[i])) ++i;
+            size_t j = i;
+            while (j < line.size() && !isBlank(line[j])) ++j;
+            if (j > i) tokens.emplace_back(line, i, j - i);
+            i = j;
+        }
         if (tokens.empty()) continue;
         const std::string& key = tokens[0];
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))

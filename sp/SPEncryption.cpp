@@ -1,5 +1,8 @@
 #include "sp/SPEncryption.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // The build's key (see sp/CMakeLists.txt); the same for every install built with it.
@@ -59,20 +62,25 @@ void decrypt(uint8_t* bytes, const uint32_t* k) {
     writeBigEndian(v[1], bytes + 4);
 }
 
-// Each text costs one allocation besides its result: the stores encipher every key and value
-// they touch.
-std::string SPEncryption::encryptString(std::string text) {
+// One allocation, the result: the stores encipher every key and value they touch. Only the
+// first block is enciphered; the bytes after it go into the letters as they are.
+std::string SPEncryption::encryptString(std::string_view text) {
     if (text.empty()) return {};
     const size_t padded = (text.size() + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
-    text.resize(padded, '\0');
-    auto* bytes = reinterpret_cast<uint8_t*>(text.data());
-    encrypt(bytes, _key);
+    uint8_t block[kBlockBytes] = {};
+    std::memcpy(block, text.data(), std::min(text.size(), kBlockBytes));
+    encrypt(block, _key);
 
     std::string letters(2 * padded, '\0');
-    for (size_t i = 0; i < padded; ++i) {
-        letters[2 * i] = static_cast<char>('K' + (bytes[i] >> 4));
-        letters[2 * i + 1] = static_cast<char>('A' + (bytes[i] & 15));
-    }
+    char* out = letters.data();
+    auto put = [&out](uint8_t byte) {
+        *out++ = static_cast<char>('K' + (byte >> 4));
+        *out++ = static_cast<char>('A' + (byte & 15));
+    };
+    // The block, then the rest of the text, then its padding: no test per byte of which it is.
+    for (const uint8_t byte : block) put(byte);
+    for (const char c : text.substr(std::min(text.size(), kBlockBytes))) put(static_cast<uint8_t>(c));
+    for (size_t i = std::max(text.size(), kBlockBytes); i < padded; ++i) put(0);
     return letters;
 }
 

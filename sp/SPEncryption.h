@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // One TEA block (32 cycles) on v[0], v[1] in place, with the key words k[0..3].
 void tea_encrypt(uint32_t* v, const uint32_t* k);
@@ -21,7 +22,7 @@ class SPEncryption {
     SPEncryption() = delete;
 
     // Empty in, empty out; otherwise 16 letters per started 8 bytes.
-    static std::string encryptString(std::string text);
+    static std::string encryptString(std::string_view text);
     // The text up to its first zero byte; empty when the letters cannot hold a block (fewer
     // than 16) or the text holds a byte of 0x80 or more. A last unpaired letter is ignored.
     static std::string decryptString(const std::string& letters);

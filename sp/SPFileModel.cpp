@@ -52,6 +52,28 @@ bool serialise(const rapidjson::Value& value, bool asciiOnly, std::string& out) 
     return ok;
 }
 
+// Takes the writer's output and keeps none of it: whether a document can be written is known
+// without building its text.
+struct Discard {
+    using Ch = char;
+    void Put(char) {}
+    void Flush() {}
+};
+// Found by the writer through the argument's namespace, as a library stream's are.
+void PutUnsafe(Discard&, char) {}
+void PutReserve(Discard&, size_t) {}
+
+// True when serialise() would take the document.
+bool writable(const rapidjson::Value& value, bool asciiOnly) {
+    Discard nowhere;
+    if (asciiOnly) {
+        rapidjson::Writer<Discard, rapidjson::UTF8<>, rapidjson::ASCII<>> writer(nowhere);
+        return value.Accept(writer);
+    }
+    rapidjson::Writer<Discard> writer(nowhere);
+    return value.Accept(writer);
+}
+
 // Builds the document as the library's own parse would, but reads every number from its text
 // with the C library (correctly rounded): the library's quick number parse can land a unit off,
 // and its full-precision parse misreads a zero with an exponent ("0e-51" gives 2.9e-70) and a
@@ -201,9 +223,7 @@ void SPFileModel::preload() {
 
     // A document that cannot be written back (an escape that names half a surrogate pair has no
     // place in an enciphered file's ASCII) would refuse every later save: unusable as well.
-    std::string written;
-    if (!parseExactly(document_, text) || !document_.IsObject() ||
-        !serialise(document_, enciphered_, written)) {
+    if (!parseExactly(document_, text) || !document_.IsObject() || !writable(document_, enciphered_)) {
         engine::log("invalida data: %s", path.c_str());
         document_.SetObject();
         // Only what exists can be lost; a missing file was never written.

@@ -5,14 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "engine/storage/UserDefault.h"
 #include "sp/SPEncryption.h"
 
 namespace {
 
-std::string keyText(const char* key) {
-    return key ? std::string(key) : std::string();
+std::string enciphered(const char* key) {
+    return SPEncryption::encryptString(key ? std::string_view(key) : std::string_view());
 }
 
 std::string boolText(bool value) {
@@ -68,82 +70,86 @@ void SPUserDefault::destroyInstance() {
     _spUserDefaultInstance.reset();
 }
 
-void SPUserDefault::writeText(const char* key, const std::string& text) {
-    engine::UserDefault::getInstance()->setStringForKey(SPEncryption::encryptString(keyText(key)),
-                                                        SPEncryption::encryptString(text));
+void SPUserDefault::writeText(const std::string& cipherKey, const std::string& text) {
+    engine::UserDefault::getInstance()->setStringForKey(cipherKey, SPEncryption::encryptString(text));
 }
 
-std::string SPUserDefault::readText(const char* key, const std::string& defaultText,
+std::string SPUserDefault::readText(const std::string& cipherKey, const std::string& defaultText,
                                     const ReadCallback& callback) {
     // An absent key yields the enciphered default, so a default with a text reads as usable.
-    const std::string stored = engine::UserDefault::getInstance()->getStringForKey(
-        SPEncryption::encryptString(keyText(key)), SPEncryption::encryptString(defaultText));
-    std::string text = SPEncryption::decryptString(stored);
+    const std::optional<std::string> stored = engine::UserDefault::getInstance()->findStringForKey(cipherKey);
+    std::string text =
+        SPEncryption::decryptString(stored ? *stored : SPEncryption::encryptString(defaultText));
     report(callback, !text.empty());
     return text;
 }
 
 void SPUserDefault::setBoolForKey(const char* key, bool value) {
-    writeText(key, boolText(value));
+    writeText(enciphered(key), boolText(value));
 }
 void SPUserDefault::setIntegerForKey(const char* key, int value) {
-    writeText(key, integerText(value));
+    writeText(enciphered(key), integerText(value));
 }
 void SPUserDefault::setFloatForKey(const char* key, float value) {
-    writeText(key, floatText(value));
+    writeText(enciphered(key), floatText(value));
 }
 void SPUserDefault::setStringForKey(const char* key, std::string value) {
-    writeText(key, value);
+    writeText(enciphered(key), value);
 }
 void SPUserDefault::setInteger64ForKey(const char* key, int64_t value) {
-    writeText(key, integerText(value));
+    writeText(enciphered(key), integerText(value));
 }
 
 bool SPUserDefault::getBoolForKey(const char* key, bool defaultValue, ReadCallback callback) {
-    const std::string text = readText(key, boolText(defaultValue), callback);
+    const std::string cipherKey = enciphered(key);
+    const std::string text = readText(cipherKey, boolText(defaultValue), callback);
     if (text.empty()) {
-        setBoolForKey(key, defaultValue);
+        writeText(cipherKey, boolText(defaultValue));
         return defaultValue;
     }
     return text == "1";
 }
 
 int SPUserDefault::getIntegerForKey(const char* key, int defaultValue, ReadCallback callback) {
-    const std::string text = readText(key, integerText(defaultValue), callback);
+    const std::string cipherKey = enciphered(key);
+    const std::string text = readText(cipherKey, integerText(defaultValue), callback);
     if (text.empty()) {
-        setIntegerForKey(key, defaultValue);
+        writeText(cipherKey, integerText(defaultValue));
         return defaultValue;
     }
     return parseInteger(text);
 }
 
 int64_t SPUserDefault::getInteger64ForKey(const char* key, int64_t defaultValue, ReadCallback callback) {
-    const std::string text = readText(key, integerText(defaultValue), callback);
+    const std::string cipherKey = enciphered(key);
+    const std::string text = readText(cipherKey, integerText(defaultValue), callback);
     if (text.empty()) {
-        setInteger64ForKey(key, defaultValue);
+        writeText(cipherKey, integerText(defaultValue));
         return defaultValue;
     }
     return parseInteger64(text);
 }
 
 float SPUserDefault::getFloatForKey(const char* key, float defaultValue, ReadCallback callback) {
-    const std::string text = readText(key, floatText(defaultValue), callback);
+    const std::string cipherKey = enciphered(key);
+    const std::string text = readText(cipherKey, floatText(defaultValue), callback);
     if (text.empty()) {
-        setFloatForKey(key, defaultValue);
+        writeText(cipherKey, floatText(defaultValue));
         return defaultValue;
     }
     return parseFloat(text);
 }
 
 std::string SPUserDefault::getStringForKey(const char* key, std::string defaultValue, ReadCallback callback) {
-    std::string text = readText(key, defaultValue, callback);
+    const std::string cipherKey = enciphered(key);
+    std::string text = readText(cipherKey, defaultValue, callback);
     if (text.empty()) {
-        setStringForKey(key, defaultValue);
+        writeText(cipherKey, defaultValue);
         return defaultValue;
     }
     return text;
 }
 
 void SPUserDefault::removeValue(const char* key) {
-    engine::UserDefault::getInstance()->deleteValueForKey(SPEncryption::encryptString(keyText(key)));
+    engine::UserDefault::getInstance()->deleteValueForKey(enciphered(key));
 }

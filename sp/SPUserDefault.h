@@ -39,9 +39,11 @@ class SPUserDefault {
   private:
     SPUserDefault() = default;
 
+    // Both take the key enciphered, so a getter that writes its default back enciphers it once.
     // The deciphered stored text, or empty (after reporting false) when it is unusable.
-    std::string readText(const char* key, const std::string& defaultText, const ReadCallback& callback);
-    void writeText(const char* key, const std::string& text);
+    std::string readText(const std::string& cipherKey, const std::string& defaultText,
+                         const ReadCallback& callback);
+    void writeText(const std::string& cipherKey, const std::string& text);
 
     inline static std::shared_ptr<SPUserDefault> _spUserDefaultInstance;
 };

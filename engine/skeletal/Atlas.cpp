@@ -37,16 +37,27 @@ std::optional<int> toInt(std::string_view s) {
     return v;
 }
 
-// Reads exactly `count` integers; nullopt when the count or any number is wrong.
-std::optional<std::vector<int>> toInts(std::string_view value, size_t count) {
-    auto parts = splitValues(value);
-    if (parts.size() != count) return std::nullopt;
-    std::vector<int> out;
-    for (auto p : parts) {
-        auto v = toInt(p);
+// Up to four numbers, the most any key holds; kept on the stack, as atlases have thousands of
+// such lines.
+struct Ints {
+    int values[4] = {};
+    int operator[](size_t i) const { return values[i]; }
+};
+
+// Reads exactly `count` integers (at most four); nullopt when the count or any number is wrong.
+std::optional<Ints> toInts(std::string_view value, size_t count) {
+    Ints out;
+    size_t read = 0;
+    while (true) {
+        const size_t comma = value.find(',');
+        if (read == count) return std::nullopt;
+        auto v = toInt(trim(value.substr(0, comma)));
         if (!v) return std::nullopt;
-        out.push_back(*v);
+        out.values[read++] = *v;
+        if (comma == std::string_view::npos) break;
+        value.remove_prefix(comma + 1);
     }
+    if (read != count) return std::nullopt;
     return out;
 }
 

@@ -123,7 +123,10 @@ struct UserDefault::Impl {
             std::lock_guard lock(mutex);
             auto it = entries.find(key);
             if (it != entries.end() && it->second == value) return;
-            entries[key] = std::move(value);
+            if (it != entries.end())
+                it->second = std::move(value);
+            else
+                entries.emplace(key, std::move(value));
         }
         writer.markChanged();
     }
@@ -224,10 +227,15 @@ float UserDefault::getFloatForKey(const std::string& key, float defaultValue) co
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    auto text = findStringForKey(key);
+    return text ? std::move(*text) : defaultValue;
+}
+
+std::optional<std::string> UserDefault::findStringForKey(const std::string& key) const {
     auto stored = impl_->find(key);
-    if (!stored) return defaultValue;
+    if (!stored) return std::nullopt;
     if (stored->type == Type::Boolean) return stored->bytes == "1" ? "true" : "false";
-    return stored->bytes;
+    return std::move(stored->bytes);
 }
 
 bool UserDefault::hasKey(const std::string& key) const {

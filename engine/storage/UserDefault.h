@@ -4,6 +4,7 @@
 // Writes reach the disk atomically, off the frame (a writer thread), and at once on flush().
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -29,6 +30,9 @@ class UserDefault {
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     float getFloatForKey(const std::string& key, float defaultValue = 0.f) const;
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = {}) const;
+    // The same reading, with nothing when the key is absent: a caller whose default costs
+    // something to make (an enciphered text) makes it only when needed.
+    std::optional<std::string> findStringForKey(const std::string& key) const;
     bool hasKey(const std::string& key) const;
 
     void setBoolForKey(const std::string& key, bool value);

@@ -50,7 +50,12 @@ bool isKnownType(uint8_t t) {
 }  // namespace
 
 std::string UserDefaultFormat::encode(const Entries& entries) {
-    std::string out(kMagic);
+    // Sized once: a store is written whole at every flush.
+    size_t size = kMagic.size() + 8;
+    for (const auto& [key, value] : entries) size += 9 + key.size() + value.bytes.size();
+    std::string out;
+    out.reserve(size);
+    out += kMagic;
     putU32(out, static_cast<uint32_t>(entries.size()));
     for (const auto& [key, value] : entries) {
         out.push_back(static_cast<char>(value.type));

@@ -41,7 +41,11 @@ std::string describe(const rapidjson::Value& value) {
 
 LeaderboardFile::Contents LeaderboardFile::parse(const std::string& text) {
     Contents contents;
-    rapidjson::Document doc;
+    // A leaderboard file is a few boards: its values fit a buffer on the stack, where the
+    // default pool would take 64 KB from the heap for each read.
+    char firstChunk[2048];
+    rapidjson::MemoryPoolAllocator<> pool(firstChunk, sizeof firstChunk, sizeof firstChunk);
+    rapidjson::Document doc(&pool);
     // Iterative: a file nested a million deep must not exhaust the stack.
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {

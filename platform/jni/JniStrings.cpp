@@ -4,22 +4,24 @@ namespace platform {
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string& out, char32_t c) {
+// Writes the one to four bytes of `c` at `out`; returns the end of what it wrote.
+char* putUtf8(char* out, char32_t c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 void appendUtf16(std::u16string& out, char32_t c) {
@@ -76,8 +78,10 @@ std::u16string utf8ToUtf16(const std::string& utf8) {
 }
 
 std::string utf16ToUtf8(const std::u16string& utf16) {
-    std::string out;
-    out.reserve(utf16.size());
+    // A unit gives at most three bytes (a pair of them four), so the text is sized once and
+    // written in place.
+    std::string out(3 * utf16.size(), '\0');
+    char* end = out.data();
     for (size_t i = 0; i < utf16.size(); ++i) {
         char32_t c = utf16[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
@@ -87,8 +91,11 @@ std::string utf16ToUtf8(const std::u16string& utf16) {
         } else if (isSurrogate(c)) {
             c = kReplacement;
         }
-        appendUtf8(out, c);
+        end = putUtf8(end, c);
     }
+    out.resize(static_cast<size_t>(end - out.data()));
+    // A long text of mostly ASCII does not keep three times its room.
+    if (out.capacity() > 4096 && out.capacity() > 2 * out.size()) out.shrink_to_fit();
     return out;
 }
 

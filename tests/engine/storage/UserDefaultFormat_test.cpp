@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "engine/storage/Crc32.h"
 #include "tests/engine/storage/StorageTestSupport.h"
 
@@ -91,6 +94,15 @@ TEST(Crc32, MatchesTheStandardCheckValue) {
     EXPECT_EQ(engine::crc32("123456789"), 0xCBF43926u);
     EXPECT_EQ(engine::crc32(""), 0u);
     EXPECT_EQ(engine::crc32("6789", engine::crc32("12345")), 0xCBF43926u);
+    // Longer texts go eight bytes a step: whole steps, a tail, and pieces that split a step
+    // (the values are zlib's).
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text.push_back(static_cast<char>(32 + (i * 7) % 95));
+    EXPECT_EQ(engine::crc32(text), 0x867FB14Bu);
+    EXPECT_EQ(engine::crc32(std::string_view(text).substr(0, 37)), 0xBB3E28B9u);
+    EXPECT_EQ(
+        engine::crc32(std::string_view(text).substr(13), engine::crc32(std::string_view(text).substr(0, 13))),
+        0x867FB14Bu);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -154,6 +155,11 @@ TEST_F(UserDefaultTest, AbsentKeysGiveTheDefault) {
     EXPECT_EQ(store().getFloatForKey("absent"), 0.f);
     EXPECT_EQ(store().getStringForKey("absent", "fallback"), "fallback");
     EXPECT_EQ(store().getStringForKey("absent"), "");
+    // The reading without a default tells an absent key from an empty text.
+    store().setStringForKey("empty", "");
+    EXPECT_EQ(store().findStringForKey("absent"), std::nullopt);
+    EXPECT_EQ(store().findStringForKey("empty"), std::string());
+    EXPECT_EQ(store().findStringForKey("present"), "x");
     // Reading does not store the default.
     EXPECT_FALSE(store().hasKey("absent"));
     EXPECT_FALSE(restart().hasKey("absent"));
@@ -192,6 +198,7 @@ TEST_F(UserDefaultTest, TypedGettersReadOtherTypesLeniently) {
     EXPECT_EQ(store().getStringForKey("int"), "42");
     EXPECT_EQ(store().getStringForKey("float"), "2.75");
     EXPECT_EQ(store().getStringForKey("bool"), "true");
+    EXPECT_EQ(store().findStringForKey("bool"), "true");
     EXPECT_EQ(store().getIntegerForKey("number text"), 17);
     EXPECT_EQ(store().getIntegerForKey("real text"), -3);
     EXPECT_EQ(store().getIntegerForKey("float"), 2);
