@@ -28,10 +28,9 @@ class FontCache {
     // show the same text again ("+1", a score seen before) skip the rasteriser. Holds the
     // most recently used few, within a byte budget (a share card's score, drawn once at a
     // third of the screen's height, would otherwise keep megabytes for nothing); a block
-    // larger than a sixteenth of the budget is not kept. The budget is small: what comes back
-    // is short text, and counters (the gift's countdown, the score) fill any budget with
-    // texts that do not come back soon. A texture stays valid while a label
-    // holds it.
+    // larger than a sixteenth of the budget is not kept. Scores come back run after run: a
+    // budget too small to keep the HUD's (1 MiB) tripled the 99th percentile of the step.
+    // A texture stays valid while a label holds it.
     struct RenderedText {
         RefPtr<Texture> texture;
         int width = 0, height = 0;  // pixels of the block
@@ -39,7 +38,7 @@ class FontCache {
     const RenderedText* findRenderedText(const std::string& key);
     void storeRenderedText(const std::string& key, RenderedText text);
     static constexpr size_t kRenderedTextCapacity = 64;
-    static constexpr size_t kRenderedTextBudgetBytes = 1u * 1024 * 1024;
+    static constexpr size_t kRenderedTextBudgetBytes = 4u * 1024 * 1024;
     size_t getRenderedTextBytes() const { return renderedBytes_; }
 
   private:
