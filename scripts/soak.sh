@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The soak: the bot plays MINUTES of game time (default 60, 216,000 frames) at 1080 x 1920 on
+# The soak: the bot plays MINUTES of game time (default 90, 324,000 frames) at 1080 x 1920 on
 # the AddressSanitizer + LeakSanitizer build, round every screen, on a fresh data folder.
 # Fails on a sanitizer report, a leak, an error line in the log, a screen never visited, or
 # resident memory that keeps growing (the last quarter's peak more than 10 % above the first
@@ -7,12 +7,14 @@
 # build (no sanitizers: BUILD_DIR=build) it also fails on a logic step after the first hub frame
 # over the frame budget (16.7 ms; the main thread's processor time, or its wall time with
 # SOAK_BUDGET_CLOCK=wall) and on memory growing faster than 2 MiB per hour of game time (judged
-# when at least 20 minutes are left after every screen was seen). Prints the figures either way.
+# when at least 20 minutes are left after every screen was seen; the rate comes from two quarters'
+# peaks, so on an hour one more office character in view, 1 MiB, reads as 2 to 3 MiB per hour,
+# hence the 90 minutes). Prints the figures either way.
 # Usage: scripts/soak.sh [MINUTES]   (env: BUILD_DIR, default build-san; SOAK_SEED, default 1;
 #        SOAK_FRAME_BUDGET_MS, default 16.7; SOAK_GROWTH_MIB_PER_HOUR, default 2)
 set -uo pipefail
 cd "$(dirname "$0")/.."
-minutes="${1:-60}"
+minutes="${1:-90}"
 case "$minutes" in '' | *[!0-9]*) echo "soak: MINUTES must be a whole number" >&2; exit 2 ;; esac
 build="${BUILD_DIR:-build-san}"
 bin="$build/poseling-dash"
