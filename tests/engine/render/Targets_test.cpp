@@ -222,12 +222,17 @@ TEST_F(RenderTest, DirectorTornDownDuringAFadeExitsBothScenes) {
     EXPECT_FALSE(next->isRunning());
 }
 
-TEST(HostTest, HeadlessRunStepsFramesAndWritesTheScreenshot) {
-    testing_support::TempDir dir;
+AppHostOptions headlessFrame(int width, int height) {
     AppHostOptions options;
     options.headless = true;
-    options.width = 90;
-    options.height = 160;
+    options.width = width;
+    options.height = height;
+    return options;
+}
+
+TEST(HostTest, HeadlessRunStepsFramesAndWritesTheScreenshot) {
+    testing_support::TempDir dir;
+    AppHostOptions options = headlessFrame(90, 160);
     options.frameLimit = 5;
     options.screenshotPath = dir.path() + "shot.png";
     {
@@ -255,11 +260,7 @@ TEST(HostTest, HeadlessRunStepsFramesAndWritesTheScreenshot) {
 // A tap that builds a screen costs the frame it lands in: the step after input counts the
 // time the listeners took, in wall and processor time, and the next step does not.
 TEST(HostTest, TheStepAfterInputCountsTheTimeItsListenersTook) {
-    AppHostOptions options;
-    options.headless = true;
-    options.width = 100;
-    options.height = 100;
-    AppHost host(options);
+    AppHost host(headlessFrame(100, 100));
     ASSERT_TRUE(host.init());
     Director* director = Director::getInstance();
     auto scene = Scene::create();
@@ -291,11 +292,7 @@ TEST(HostTest, TheStepAfterInputCountsTheTimeItsListenersTook) {
 }
 
 TEST(HostTest, InjectedTouchesArriveInDesignPointsAndBackgroundStopsTheLoop) {
-    AppHostOptions options;
-    options.headless = true;
-    options.width = 200;
-    options.height = 100;
-    AppHost host(options);
+    AppHost host(headlessFrame(200, 100));
     ASSERT_TRUE(host.init());
     Director* director = Director::getInstance();
     director->setDesignResolutionSize(100, 100, ResolutionPolicy::ShowAll);  // viewport x 50..150
