@@ -8,8 +8,8 @@
 # over the frame budget (16.7 ms; the main thread's processor time, or its wall time with
 # SOAK_BUDGET_CLOCK=wall) and on memory growing faster than 2 MiB per hour of game time (judged
 # when at least 20 minutes are left after every screen was seen; the rate comes from two quarters'
-# peaks, so on an hour one more office character in view, 1 MiB, reads as 2 to 3 MiB per hour,
-# hence the 90 minutes). Prints the figures either way.
+# peaks, and on an hour's soak one office character more in view, 0.9 MiB, already reads as
+# 1.4 MiB per hour, hence the 90 minutes). Prints the figures either way.
 # Usage: scripts/soak.sh [MINUTES]   (env: BUILD_DIR, default build-san; SOAK_SEED, default 1;
 #        SOAK_FRAME_BUDGET_MS, default 16.7; SOAK_GROWTH_MIB_PER_HOUR, default 2)
 set -uo pipefail
