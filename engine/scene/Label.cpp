@@ -81,7 +81,7 @@ struct TextBlock {
     int top = 0;
 };
 
-struct TextSpec {
+struct TextRequest {
     std::string text;
     int wrapWidth = 0;    // pixels; 0: no wrapping
     int fixedWidth = 0;   // pixels; 0: as wide as the text
@@ -90,32 +90,32 @@ struct TextSpec {
     TextVAlignment vAlignment = TextVAlignment::Top;
 };
 
-TextSpec specFor(const std::string& text, const Size& dimensions, TextHAlignment hAlignment,
-                 TextVAlignment vAlignment, float density) {
-    TextSpec spec;
-    spec.text = text;
-    spec.wrapWidth = static_cast<int>(std::lround(dimensions.width * density));
-    spec.fixedWidth = dimensions.width > 0.f ? spec.wrapWidth : 0;
-    spec.fixedHeight =
+TextRequest requestFor(const std::string& text, const Size& dimensions, TextHAlignment hAlignment,
+                       TextVAlignment vAlignment, float density) {
+    TextRequest request;
+    request.text = text;
+    request.wrapWidth = static_cast<int>(std::lround(dimensions.width * density));
+    request.fixedWidth = dimensions.width > 0.f ? request.wrapWidth : 0;
+    request.fixedHeight =
         dimensions.height > 0.f ? static_cast<int>(std::lround(dimensions.height * density)) : 0;
-    spec.hAlignment = hAlignment;
-    spec.vAlignment = vAlignment;
-    return spec;
+    request.hAlignment = hAlignment;
+    request.vAlignment = vAlignment;
+    return request;
 }
 
-TextBlock layOut(TTF_Font* font, const TextSpec& spec) {
+TextBlock layOut(TTF_Font* font, const TextRequest& request) {
     TextBlock block;
-    if (!spec.text.empty()) block.lines = splitLines(font, spec.text, spec.wrapWidth);
+    if (!request.text.empty()) block.lines = splitLines(font, request.text, request.wrapWidth);
     block.lineSkip = std::max(1, TTF_FontLineSkip(font));
     int linesWidth = 0;
     for (const auto& line : block.lines) linesWidth = std::max(linesWidth, textWidth(font, line));
     const int linesHeight = static_cast<int>(block.lines.size()) * block.lineSkip;
-    block.width = spec.fixedWidth > 0 ? spec.fixedWidth : linesWidth;
-    block.height = spec.fixedHeight > 0 ? spec.fixedHeight : linesHeight;
+    block.width = request.fixedWidth > 0 ? request.fixedWidth : linesWidth;
+    block.height = request.fixedHeight > 0 ? request.fixedHeight : linesHeight;
     if (block.width <= 0 || block.height <= 0) return block;
-    block.top = (spec.vAlignment == TextVAlignment::Top      ? 0
-                 : spec.vAlignment == TextVAlignment::Center ? (block.height - linesHeight) / 2
-                                                             : block.height - linesHeight) +
+    block.top = (request.vAlignment == TextVAlignment::Top      ? 0
+                 : request.vAlignment == TextVAlignment::Center ? (block.height - linesHeight) / 2
+                                                                : block.height - linesHeight) +
                 capitalsCentringShift(font, block.lineSkip);
     return block;
 }
@@ -256,7 +256,7 @@ void Label::measure(float density) {
         return;
     }
     WorkMeter meter(Work::TextMeasured);
-    const TextBlock block = layOut(font, specFor(text_, dimensions_, hAlignment_, vAlignment_, density));
+    const TextBlock block = layOut(font, requestFor(text_, dimensions_, hAlignment_, vAlignment_, density));
     setContentSize(Size(static_cast<float>(block.width), static_cast<float>(block.height)) / density);
 }
 
@@ -279,7 +279,7 @@ void Label::rasterize(float density, bool keepSize) {
         return;
     }
     WorkMeter meter(Work::TextRendered);
-    const TextBlock block = layOut(font, specFor(text_, dimensions_, hAlignment_, vAlignment_, density));
+    const TextBlock block = layOut(font, requestFor(text_, dimensions_, hAlignment_, vAlignment_, density));
     if (!keepSize)
         setContentSize(Size(static_cast<float>(block.width), static_cast<float>(block.height)) / density);
     texture_ = Texture::createWithSurface(renderBlock(font, block, hAlignment_));
@@ -305,22 +305,22 @@ class Label::TextJob : public Node::DrawJob {
     };
     using OwnFont = std::unique_ptr<TTF_Font, CloseFont>;
 
-    TextJob(Label& label, OwnFont font, TextSpec spec)
-        : label_(label), font_(std::move(font)), spec_(std::move(spec)) {}
+    TextJob(Label& label, OwnFont font, TextRequest request)
+        : label_(label), font_(std::move(font)), request_(std::move(request)) {}
 
     void run() override {
         // The label is the drawing thread's until the job is destroyed; the texture is new,
         // so no reference the main thread holds is counted here.
         TTF_Font* font = font_.get();
         label_.texture_ =
-            Texture::createWithSurface(renderBlock(font, layOut(font, spec_), spec_.hAlignment));
+            Texture::createWithSurface(renderBlock(font, layOut(font, request_), request_.hAlignment));
         ++label_.rasterCount_;
     }
 
   private:
     Label& label_;
     OwnFont font_;  // closed with the job, on the main thread
-    TextSpec spec_;
+    TextRequest request_;
 };
 
 std::unique_ptr<Node::DrawJob> Label::prepareToDrawElsewhere(float density) {
@@ -345,7 +345,7 @@ std::unique_ptr<Node::DrawJob> Label::prepareToDrawElsewhere(float density) {
     density_ = density;
     pixelsPending_ = false;
     return std::make_unique<TextJob>(*this, std::move(own),
-                                     specFor(text_, dimensions_, hAlignment_, vAlignment_, density));
+                                     requestFor(text_, dimensions_, hAlignment_, vAlignment_, density));
 }
 
 void Label::draw(Renderer& renderer, const DrawState& state) {
