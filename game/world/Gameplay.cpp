@@ -444,26 +444,27 @@ void Gameplay::dropTrailDot(const engine::Vec2& worldPoint) {
 void Gameplay::keepLooksNearTheView(Patern& pattern) {
     const float layerHeight = getContentSize().height;
     bool left = false;
-    for (GameObject* object : pattern.objects) {
-        const float y = worldPosition(*object).y;
-        const float reach = object->getContentSize().height * 1.2f;
-        // Half a view's height above the view: even the fastest scroll takes over a second
-        // from there, and two decodes take milliseconds.
-        if (y + reach < 0.f) {
-            left = object->unloadLooks() || left;
-        } else if (y - reach <= 1.5f * layerHeight) {
-            object->loadLooks();
-        }
-    }
+    for (GameObject* object : pattern.objects)
+        left = keepLooks(*object, worldPosition(*object).y, layerHeight) || left;
     if (left) engine::TextureCache::getInstance().release(peopleOf(pattern));
+}
+
+bool Gameplay::keepLooks(GameObject& object, float y, float layerHeight) {
+    const float reach = object.getContentSize().height * 1.2f;
+    if (y + reach < 0.f) return object.unloadLooks();
+    // Half a view's height above the view: even the fastest scroll takes over a second from
+    // there, and two decodes take milliseconds.
+    if (y - reach <= 1.5f * layerHeight) object.loadLooks();
+    return false;
 }
 
 void Gameplay::cullObjects(Patern& pattern) {
     const float layerHeight = getContentSize().height;
-    keepLooksNearTheView(pattern);
+    bool left = false;
     for (GameObject* object : pattern.objects) {
-        if (!object->getIsActive()) continue;
         const engine::Vec2 q = worldPosition(*object);
+        left = keepLooks(*object, q.y, layerHeight) || left;
+        if (!object->getIsActive()) continue;
         engine::Sprite* bodyNode = object->getBodyNode();
         engine::PhysicsBody* body = bodyNode ? bodyNode->getPhysicsBody() : nullptr;
         // Far above the view: out of sight and out of collision detection.
@@ -475,6 +476,7 @@ void Gameplay::cullObjects(Patern& pattern) {
             if (body && !body->isEnabled()) body->setEnabled(true);
         }
     }
+    if (left) engine::TextureCache::getInstance().release(peopleOf(pattern));
 }
 
 void Gameplay::recyclePattern(size_t index) {

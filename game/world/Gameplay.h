@@ -112,6 +112,8 @@ class Gameplay : public GameLayer {
     void cullObjects(Patern& pattern);
     // Office characters decode as they near the view and let go of their pictures below it.
     void keepLooksNearTheView(Patern& pattern);
+    // One object at world height `y`; true when it let go of pictures.
+    bool keepLooks(GameObject& object, float y, float layerHeight);
     void recyclePattern(size_t index);
     // A new pattern on top of the one that preceded the pattern at `index` (gone from `goneY`).
     void placeAbove(size_t index, float goneY);
