@@ -110,3 +110,10 @@ std::string SPEncryption::decryptString(const std::string& letters) {
     }
     return text;
 }
+
+std::string SPEncryption::readableText(std::string_view text) {
+    text = text.substr(0, std::min(text.find('\0'), text.size()));
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? std::string(text) : std::string();
+}

@@ -26,4 +26,7 @@ class SPEncryption {
     // The text up to its first zero byte; empty when the letters cannot hold a block (fewer
     // than 16) or the text holds a byte of 0x80 or more. A last unpaired letter is ignored.
     static std::string decryptString(const std::string& letters);
+    // What decryptString(encryptString(text)) gives, without the cipher and its two texts: the
+    // text up to its first zero byte, or empty when that holds a byte of 0x80 or more.
+    static std::string readableText(std::string_view text);
 };

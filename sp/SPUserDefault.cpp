@@ -13,10 +13,6 @@
 
 namespace {
 
-std::string enciphered(const char* key) {
-    return SPEncryption::encryptString(key ? std::string_view(key) : std::string_view());
-}
-
 std::string boolText(bool value) {
     return value ? "1" : "0";
 }
@@ -70,6 +66,15 @@ void SPUserDefault::destroyInstance() {
     _spUserDefaultInstance.reset();
 }
 
+const std::string& SPUserDefault::enciphered(const char* key, std::string& spare) {
+    const std::string_view text = key ? std::string_view(key) : std::string_view();
+    if (auto known = cipherKeys_.find(text); known != cipherKeys_.end()) return known->second;
+    // The game's keys are a few dozen names. Past the bound (a caller making up keys) nothing
+    // more is kept, and nothing kept is dropped: a read callback may be holding its letters.
+    if (cipherKeys_.size() >= kRememberedKeys) return spare = SPEncryption::encryptString(text);
+    return cipherKeys_.emplace(std::string(text), SPEncryption::encryptString(text)).first->second;
+}
+
 void SPUserDefault::writeText(const std::string& cipherKey, const std::string& text) {
     engine::UserDefault::getInstance()->setStringForKey(cipherKey, SPEncryption::encryptString(text));
 }
@@ -79,29 +84,35 @@ std::string SPUserDefault::readText(const std::string& cipherKey, const std::str
     // An absent key yields the enciphered default, so a default with a text reads as usable.
     const std::optional<std::string> stored = engine::UserDefault::getInstance()->findStringForKey(cipherKey);
     std::string text =
-        SPEncryption::decryptString(stored ? *stored : SPEncryption::encryptString(defaultText));
+        stored ? SPEncryption::decryptString(*stored) : SPEncryption::readableText(defaultText);
     report(callback, !text.empty());
     return text;
 }
 
 void SPUserDefault::setBoolForKey(const char* key, bool value) {
-    writeText(enciphered(key), boolText(value));
+    std::string spare;
+    writeText(enciphered(key, spare), boolText(value));
 }
 void SPUserDefault::setIntegerForKey(const char* key, int value) {
-    writeText(enciphered(key), integerText(value));
+    std::string spare;
+    writeText(enciphered(key, spare), integerText(value));
 }
 void SPUserDefault::setFloatForKey(const char* key, float value) {
-    writeText(enciphered(key), floatText(value));
+    std::string spare;
+    writeText(enciphered(key, spare), floatText(value));
 }
 void SPUserDefault::setStringForKey(const char* key, std::string value) {
-    writeText(enciphered(key), value);
+    std::string spare;
+    writeText(enciphered(key, spare), value);
 }
 void SPUserDefault::setInteger64ForKey(const char* key, int64_t value) {
-    writeText(enciphered(key), integerText(value));
+    std::string spare;
+    writeText(enciphered(key, spare), integerText(value));
 }
 
 bool SPUserDefault::getBoolForKey(const char* key, bool defaultValue, ReadCallback callback) {
-    const std::string cipherKey = enciphered(key);
+    std::string spare;
+    const std::string& cipherKey = enciphered(key, spare);
     const std::string text = readText(cipherKey, boolText(defaultValue), callback);
     if (text.empty()) {
         writeText(cipherKey, boolText(defaultValue));
@@ -111,7 +122,8 @@ bool SPUserDefault::getBoolForKey(const char* key, bool defaultValue, ReadCallba
 }
 
 int SPUserDefault::getIntegerForKey(const char* key, int defaultValue, ReadCallback callback) {
-    const std::string cipherKey = enciphered(key);
+    std::string spare;
+    const std::string& cipherKey = enciphered(key, spare);
     const std::string text = readText(cipherKey, integerText(defaultValue), callback);
     if (text.empty()) {
         writeText(cipherKey, integerText(defaultValue));
@@ -121,7 +133,8 @@ int SPUserDefault::getIntegerForKey(const char* key, int defaultValue, ReadCallb
 }
 
 int64_t SPUserDefault::getInteger64ForKey(const char* key, int64_t defaultValue, ReadCallback callback) {
-    const std::string cipherKey = enciphered(key);
+    std::string spare;
+    const std::string& cipherKey = enciphered(key, spare);
     const std::string text = readText(cipherKey, integerText(defaultValue), callback);
     if (text.empty()) {
         writeText(cipherKey, integerText(defaultValue));
@@ -131,7 +144,8 @@ int64_t SPUserDefault::getInteger64ForKey(const char* key, int64_t defaultValue,
 }
 
 float SPUserDefault::getFloatForKey(const char* key, float defaultValue, ReadCallback callback) {
-    const std::string cipherKey = enciphered(key);
+    std::string spare;
+    const std::string& cipherKey = enciphered(key, spare);
     const std::string text = readText(cipherKey, floatText(defaultValue), callback);
     if (text.empty()) {
         writeText(cipherKey, floatText(defaultValue));
@@ -141,7 +155,8 @@ float SPUserDefault::getFloatForKey(const char* key, float defaultValue, ReadCal
 }
 
 std::string SPUserDefault::getStringForKey(const char* key, std::string defaultValue, ReadCallback callback) {
-    const std::string cipherKey = enciphered(key);
+    std::string spare;
+    const std::string& cipherKey = enciphered(key, spare);
     std::string text = readText(cipherKey, defaultValue, callback);
     if (text.empty()) {
         writeText(cipherKey, defaultValue);
@@ -151,5 +166,6 @@ std::string SPUserDefault::getStringForKey(const char* key, std::string defaultV
 }
 
 void SPUserDefault::removeValue(const char* key) {
-    engine::UserDefault::getInstance()->deleteValueForKey(enciphered(key));
+    std::string spare;
+    engine::UserDefault::getInstance()->deleteValueForKey(enciphered(key, spare));
 }

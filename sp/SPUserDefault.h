@@ -1,10 +1,12 @@
 #pragma once
 // The protected settings store: every key and value goes through SPEncryption before it
 // reaches the engine's key-value store, which therefore holds only letter texts.
-// Nothing is cached; every read goes to the engine store. Main thread only.
+// No value is cached; every read goes to the engine store (only the keys' letters are kept).
+// Main thread only.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -44,6 +46,12 @@ class SPUserDefault {
     std::string readText(const std::string& cipherKey, const std::string& defaultText,
                          const ReadCallback& callback);
     void writeText(const std::string& cipherKey, const std::string& text);
+    // The letters of `key`, enciphered once per key (every get and set needs them); in `spare`
+    // once too many keys are kept.
+    const std::string& enciphered(const char* key, std::string& spare);
+
+    static constexpr size_t kRememberedKeys = 256;
+    std::map<std::string, std::string, std::less<>> cipherKeys_;
 
     inline static std::shared_ptr<SPUserDefault> _spUserDefaultInstance;
 };

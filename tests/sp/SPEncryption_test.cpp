@@ -180,3 +180,30 @@ TEST(LetterText, ForeignCharactersNeverYieldHighOrZeroBytes) {
 }
 
 }  // namespace
+
+TEST(LetterText, ReadableTextIsTheRoundTripWithoutTheCipher) {
+    const std::string cases[] = {
+        "",
+        "0",
+        "-",
+        "1234567",
+        "12345678",
+        "123456789012345678",
+        "ab\0cd"s,
+        "\0abc"s,
+        "caf\xC3\xA9",
+        "12345678\x80",
+        "\x7F",
+        "12345678\0\xC3\xA9"s,
+        "\xFF\0"s,
+        "a\0\0\0\0"s,
+        "none",
+        "0.250000",
+        std::string(200, 'x'),
+    };
+    for (const std::string& text : cases) {
+        EXPECT_EQ(SPEncryption::readableText(text),
+                  SPEncryption::decryptString(SPEncryption::encryptString(text)))
+            << testing::PrintToString(text);
+    }
+}

@@ -205,4 +205,28 @@ TEST_F(SPUserDefaultTest, ANullKeyIsTheEmptyKey) {
     EXPECT_EQ(rawEntry(""), "<absent>");
 }
 
+// The letters of a key are worked out once and kept; a caller inventing keys by the hundred (and
+// a read callback doing so while its own key's letters are in use) still reaches the right entries.
+TEST_F(SPUserDefaultTest, ManyKeysEachReachTheirOwnEntry) {
+    EXPECT_EQ(store->getIntegerForKey("outer", 5,
+                                      [this](bool) {
+                                          for (int i = 0; i < 400; ++i)
+                                              store->setIntegerForKey(("k" + std::to_string(i)).c_str(), i);
+                                      }),
+              5);
+    putRaw("outer", "");
+    EXPECT_EQ(store->getIntegerForKey("outer", 6,
+                                      [this](bool) {
+                                          for (int i = 400; i < 800; ++i)
+                                              store->setIntegerForKey(("k" + std::to_string(i)).c_str(), i);
+                                      }),
+              6);
+    EXPECT_EQ(rawEntry("outer"), enc("6"));
+    for (int i : {0, 255, 256, 399, 799}) {
+        const std::string key = "k" + std::to_string(i);
+        EXPECT_EQ(rawEntry(key), enc(std::to_string(i))) << key;
+        EXPECT_EQ(store->getIntegerForKey(key.c_str(), -1), i) << key;
+    }
+}
+
 }  // namespace
