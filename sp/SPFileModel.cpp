@@ -129,7 +129,8 @@ class ExactNumbers {
 };
 
 // Iterative parsing: same grammar as the default, but deep nesting in a damaged file cannot
-// exhaust the stack. False (the document unchanged) when the text is not one JSON value.
+// exhaust the stack. False (the document unchanged) when the text is not one JSON value. The
+// values are built in the document's own memory.
 bool parseExactly(rapidjson::Document& document, const std::string& text) {
     constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::Reader reader;
@@ -140,10 +141,11 @@ bool parseExactly(rapidjson::Document& document, const std::string& text) {
         ExactNumbers exact(handler);
         return !reader.Parse<kFlags>(stream, exact).IsError();
     };
-    rapidjson::Document parsed;
+    rapidjson::Document parsed(&document.GetAllocator());
     parsed.Populate(generate);
     if (reader.HasParseError()) return false;
-    document.Swap(parsed);
+    // A move of the value: the memory stays the document's.
+    static_cast<rapidjson::Value&>(document) = static_cast<rapidjson::Value&>(parsed);
     return true;
 }
 

@@ -53,13 +53,19 @@ class SPFileModel : public engine::Ref {
 
     rapidjson::Document::AllocatorType& getAllocator() { return document_.GetAllocator(); }
 
+  private:
+    // The document's memory. A save holds a few hundred bytes: blocks of a few KiB, not the
+    // library's 64 KiB, cost a phone less and each load less. Declared before the document.
+    static constexpr size_t kMemoryBlockBytes = 4096;
+    rapidjson::MemoryPoolAllocator<> memory_{kMemoryBlockBytes};
+
   protected:
     struct DeferredLoad {};
     // For subclasses that must set things up (the enciphered flag) before the first load:
     // nothing is loaded; the subclass runs preload() itself.
     SPFileModel(std::string fileName, bool enciphered, DeferredLoad);
 
-    rapidjson::Document document_;
+    rapidjson::Document document_{&memory_};
     std::string fileName_;
     bool enciphered_ = false;
 
