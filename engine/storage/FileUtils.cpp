@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -61,6 +62,13 @@ std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The last part of `path`, after its last separator. A plain string cut: every store's load
+// and save asks, and a path object costs several allocations.
+std::string_view nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
 bool writeAll(FileSystemCalls& sys, int fd, const char* data, size_t size) {
@@ -339,14 +347,13 @@ bool isTemporaryOf(const std::string& name, const std::string& prefix) {
 }  // namespace
 
 void FileUtils::removeAtomicWriteLeftovers(const std::string& path) {
-    const fs::path target(path);
-    const std::string prefix = target.filename().string() + ".tmp-";
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    const std::string prefix = std::string(nameOf(path)) + ".tmp-";
+    const std::string folder = folderOf(path);
     FileSystemCalls& sys = FileSystemCalls::current();
     std::vector<std::string> names;
     if (sys.listFolder(folder, names) != 0) return;
     for (const std::string& name : names) {
-        if (isTemporaryOf(name, prefix)) sys.unlink(folder + "/" + name);
+        if (isTemporaryOf(name, prefix)) sys.unlink(withSlash(folder) + name);
     }
 }
 
@@ -366,14 +373,13 @@ void FileUtils::removeAtomicWriteLeftoversIn(const std::string& folder) {
 
 std::string FileUtils::setAsideDamaged(const std::string& path, int& error) {
     FileSystemCalls& sys = FileSystemCalls::current();
-    const fs::path target(path);
-    const std::string prefix = target.filename().string() + ".damaged-";
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = std::string(nameOf(path)) + ".damaged-";
+    const std::string folder = folderOf(path);
     // One look at the folder gives the next number and the copies past keeping, however many
     // there are.
     std::vector<unsigned long long> copies;
     std::vector<std::string> names;
-    if (sys.listFolder(folder.string(), names) != 0) names.clear();
+    if (sys.listFolder(folder, names) != 0) names.clear();
     for (const std::string& name : names) {
         if (name.size() <= prefix.size() || name.size() > prefix.size() + 18) continue;
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
