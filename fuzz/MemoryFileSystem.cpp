@@ -65,16 +65,14 @@ int MemoryFileSystem::makeTemporary(std::string& pathTemplate) {
         return -1;
     }
     const size_t tail = pathTemplate.size() - 6;
-    std::string name;
-    do {
+    while (true) {
         char suffix[8];
         std::snprintf(suffix, sizeof suffix, "%06lu", nextTemporary_++ % 1000000);
-        name = pathTemplate.substr(0, tail) + suffix;
-    } while (files_.count(name));
-    pathTemplate = name;
-    files_[name].clear();
+        pathTemplate.replace(tail, 6, suffix);
+        if (files_.try_emplace(pathTemplate).second) break;
+    }
     const int fd = nextDescriptor_++;
-    open_[fd] = Open{name, 0, false};
+    open_[fd] = Open{pathTemplate, 0, false};
     return fd;
 }
 
@@ -128,9 +126,11 @@ int MemoryFileSystem::rename(const std::string& from, const std::string& to) {
         errno = EISDIR;
         return -1;
     }
-    std::string bytes = std::move(it->second);
-    files_.erase(it);
-    files_[to] = std::move(bytes);
+    // The file's node moves to its new name: its bytes are not copied.
+    auto node = files_.extract(it);
+    files_.erase(to);
+    node.key() = to;
+    files_.insert(std::move(node));
     return 0;
 }
 
@@ -259,12 +259,16 @@ int MemoryFileSystem::listFolder(const std::string& folder, std::vector<std::str
     if (!mine(folder)) return FileSystemCalls::listFolder(folder, names);
     std::lock_guard lock(mutex_);
     names.clear();
-    const std::string inside = folder.back() == '/' ? folder : folder + "/";
-    for (auto it = files_.lower_bound(inside); it != files_.end(); ++it) {
-        if (it->first.compare(0, inside.size(), inside) != 0) break;
-        const std::string rest = it->first.substr(inside.size());
-        const std::string name = rest.substr(0, rest.find('/'));
-        if (names.empty() || names.back() != name) names.push_back(name);
+    // Views, not copies: every store's load and save lists its folder.
+    const std::string_view named(folder);
+    const size_t length = named.back() == '/' ? named.size() - 1 : named.size();
+    for (auto it = files_.upper_bound(folder.substr(0, length)); it != files_.end(); ++it) {
+        const std::string_view key(it->first);
+        if (key.substr(0, length) != named.substr(0, length)) break;
+        if (key.size() <= length + 1 || key[length] != '/') continue;
+        const std::string_view rest = key.substr(length + 1);
+        const std::string_view name = rest.substr(0, rest.find('/'));
+        if (names.empty() || names.back() != name) names.emplace_back(name);
     }
     return 0;
 }

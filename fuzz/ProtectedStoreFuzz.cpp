@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
@@ -56,8 +58,9 @@ UserDefaultFormat::Stored storedOf(const std::string& piece) {
     return {Type::String, piece};
 }
 
+// The protected store keeps no values of its own (only its keys' letters), so a restart of the
+// engine store below it is a restart of both.
 void restart() {
-    SPUserDefault::destroyInstance();
     engine::UserDefault::destroyInstance();
 }
 
@@ -71,8 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto pieces = fuzz::split(fuzz::asText(data, size), '\n');
     // The game's values are a few characters; longer ones only cost cipher blocks (the cipher
     // has a target of its own).
+    static const std::vector<std::string> cipherKeys = [] {
+        std::vector<std::string> letters;
+        for (const char* key : kKeys) letters.push_back(SPEncryption::encryptString(key));
+        return letters;
+    }();
     for (size_t i = 0; i < pieces.size() && i < kKeyCount; ++i) {
-        entries[SPEncryption::encryptString(kKeys[i])] = storedOf(pieces[i].substr(0, kLongestValue));
+        entries[cipherKeys[i]] = storedOf(pieces[i].substr(0, kLongestValue));
     }
     restart();
     files.clear();
