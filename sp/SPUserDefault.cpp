@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <optional>
 #include <string_view>
 
 #include "engine/storage/UserDefault.h"
@@ -82,9 +81,10 @@ void SPUserDefault::writeText(const std::string& cipherKey, const std::string& t
 std::string SPUserDefault::readText(const std::string& cipherKey, const std::string& defaultText,
                                     const ReadCallback& callback) {
     // An absent key yields the enciphered default, so a default with a text reads as usable.
-    const std::optional<std::string> stored = engine::UserDefault::getInstance()->findStringForKey(cipherKey);
-    std::string text =
-        stored ? SPEncryption::decryptString(*stored) : SPEncryption::readableText(defaultText);
+    std::string text;
+    engine::UserDefault::getInstance()->readStringForKey(cipherKey, [&](const std::string* stored) {
+        text = stored ? SPEncryption::decryptString(*stored) : SPEncryption::readableText(defaultText);
+    });
     report(callback, !text.empty());
     return text;
 }

@@ -238,6 +238,17 @@ std::optional<std::string> UserDefault::findStringForKey(const std::string& key)
     return std::move(stored->bytes);
 }
 
+void UserDefault::readStringForKey(const std::string& key,
+                                   const std::function<void(const std::string*)>& read) const {
+    static const std::string kTrue = "true", kFalse = "false";
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->entries.find(key);
+    if (it == impl_->entries.end()) return read(nullptr);
+    const Stored& stored = it->second;
+    if (stored.type == Type::Boolean) return read(stored.bytes == "1" ? &kTrue : &kFalse);
+    read(&stored.bytes);
+}
+
 bool UserDefault::hasKey(const std::string& key) const {
     return impl_->find(key).has_value();
 }

@@ -3,6 +3,7 @@
 // Keys and values are byte strings (any bytes round-trip); typed getters parse them.
 // Writes reach the disk atomically, off the frame (a writer thread), and at once on flush().
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ class UserDefault {
     // The same reading, with nothing when the key is absent: a caller whose default costs
     // something to make (an enciphered text) makes it only when needed.
     std::optional<std::string> findStringForKey(const std::string& key) const;
+    // The same text handed to `read` where it is stored, not copied (nullptr when the key is
+    // absent): for a caller that turns it into something else at once. `read` runs under the
+    // store's lock and must not use the store.
+    void readStringForKey(const std::string& key, const std::function<void(const std::string*)>& read) const;
     bool hasKey(const std::string& key) const;
 
     void setBoolForKey(const std::string& key, bool value);

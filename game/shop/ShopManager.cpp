@@ -125,7 +125,11 @@ std::vector<GAME_OBJECT_TYPE> ShopManager::get_items_purchased(GAME_OBJECT_TYPES
 std::vector<GAME_OBJECT_TYPE> ShopManager::get_items_locked(GAME_OBJECT_TYPES_CATEGORY category,
                                                             int tag) const {
     std::vector<GAME_OBJECT_TYPE> items = Shop::getItems(category, tag);
-    std::erase_if(items, [this](GAME_OBJECT_TYPE item) { return dataModel_->isPurchased(item); });
+    // One walk of the owned list, not one per item.
+    const std::vector<GAME_OBJECT_TYPE> owned = dataModel_->get_items();
+    std::erase_if(items, [&owned](GAME_OBJECT_TYPE item) {
+        return std::find(owned.begin(), owned.end(), item) != owned.end();
+    });
     return items;
 }
 

@@ -207,6 +207,14 @@ TEST_F(UserDefaultTest, TypedGettersReadOtherTypesLeniently) {
     EXPECT_EQ(store().getFloatForKey("real text"), -3.5f);
     EXPECT_TRUE(store().getBoolForKey("int"));
     EXPECT_TRUE(store().getBoolForKey("true text"));
+    // The text handed over in place is the text the copying reading gives, for every type.
+    for (const char* key : {"int", "float", "bool", "number text", "word", "absent"}) {
+        std::optional<std::string> inPlace;
+        store().readStringForKey(key, [&](const std::string* text) {
+            if (text) inPlace = *text;
+        });
+        EXPECT_EQ(inPlace, store().findStringForKey(key)) << key;
+    }
     // Text that is no number of the asked type gives the default.
     EXPECT_EQ(store().getIntegerForKey("word", 8), 8);
     EXPECT_EQ(store().getFloatForKey("word", 8.5f), 8.5f);
