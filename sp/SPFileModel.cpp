@@ -17,7 +17,6 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "engine/base/Log.h"
@@ -35,21 +34,33 @@ bool somethingAt(const std::string& path) {
     return engine::FileSystemCalls::current().lstat(path, st) == 0;
 }
 
+// The writer's output straight into the text, which keeps its room from one save to the next.
+struct TextOut {
+    using Ch = char;
+    std::string& text;
+    void Put(char c) { text.push_back(c); }
+    void Flush() {}
+};
+// Found by the writer through the argument's namespace, as a library stream's are.
+void PutUnsafe(TextOut& out, char c) {
+    out.text.push_back(c);
+}
+void PutReserve(TextOut& out, size_t count) {
+    out.text.reserve(out.text.size() + count);
+}
+
 // Compact JSON of `value`, or false when the writer refuses it (a NaN or infinite number).
 // Enciphered text must stay below 0x80 in every byte or it could never be read back, so those
 // models write non-ASCII characters as \u escapes; a plain model writes UTF-8 as it is.
 bool serialise(const rapidjson::Value& value, bool asciiOnly, std::string& out) {
-    rapidjson::StringBuffer buffer;
-    bool ok;
+    out.clear();
+    TextOut text{out};
     if (asciiOnly) {
-        rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> writer(buffer);
-        ok = value.Accept(writer);
-    } else {
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        ok = value.Accept(writer);
+        rapidjson::Writer<TextOut, rapidjson::UTF8<>, rapidjson::ASCII<>> writer(text);
+        return value.Accept(writer);
     }
-    if (ok) out.assign(buffer.GetString(), buffer.GetSize());
-    return ok;
+    rapidjson::Writer<TextOut> writer(text);
+    return value.Accept(writer);
 }
 
 // Takes the writer's output and keeps none of it: whether a document can be written is known
@@ -59,7 +70,6 @@ struct Discard {
     void Put(char) {}
     void Flush() {}
 };
-// Found by the writer through the argument's namespace, as a library stream's are.
 void PutUnsafe(Discard&, char) {}
 void PutReserve(Discard&, size_t) {}
 
@@ -260,7 +270,7 @@ void SPFileModel::save() {
         savePending_ = true;
         return;
     }
-    std::string text;
+    std::string& text = savedText_;
     if (!serialise(document_, enciphered_, text)) {
         engine::log("SPFileModel: %s not saved, the document holds a value JSON cannot write",
                     fileName_.c_str());

@@ -81,4 +81,5 @@ class SPFileModel : public engine::Ref {
     std::shared_ptr<SPFileModel*> alive_ = std::make_shared<SPFileModel*>(this);
     int writesInFlight_ = 0;  // handed to the writer thread, outcome not back yet
     std::function<void()> onSaved_;
+    std::string savedText_;  // the last save's JSON; its room serves the next
 };

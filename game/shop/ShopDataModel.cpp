@@ -67,6 +67,7 @@ std::vector<GAME_OBJECT_TYPE> ShopDataModel::get_items() const {
     std::vector<GAME_OBJECT_TYPE> items;
     auto found = document_.FindMember(kPurchased);
     if (found == document_.MemberEnd() || !found->value.IsArray()) return items;
+    items.reserve(found->value.Size());
     for (const auto& element : found->value.GetArray()) {
         if (element.IsInt()) items.push_back(static_cast<GAME_OBJECT_TYPE>(element.GetInt()));
     }
