@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/storage/FileUtils.h"
@@ -42,20 +43,43 @@ constexpr const char* kKeys[] = {
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 constexpr size_t kLongestValue = 96;
 
-UserDefaultFormat::Stored storedOf(const std::string& piece) {
+// A piece of the input as a stored value: an optional leading S, B, I or F picks the type. The
+// game's values are a few characters; longer ones only cost cipher blocks (the cipher has a
+// target of its own).
+void storeInto(std::string_view piece, UserDefaultFormat::Stored& stored) {
     using Type = UserDefaultFormat::Type;
-    if (!piece.empty()) {
-        switch (piece[0]) {
-            case 'S':
-            case 'B':
-            case 'I':
-            case 'F':
-                return {static_cast<Type>(piece[0]), piece.substr(1)};
-            default:
-                break;
-        }
+    piece = piece.substr(0, kLongestValue);
+    stored.type = Type::String;
+    if (!piece.empty() && (piece[0] == 'S' || piece[0] == 'B' || piece[0] == 'I' || piece[0] == 'F')) {
+        stored.type = static_cast<Type>(piece[0]);
+        piece.remove_prefix(1);
     }
-    return {Type::String, piece};
+    stored.bytes.assign(piece);
+}
+
+const std::vector<std::string>& cipherKeys() {
+    static const std::vector<std::string> letters = [] {
+        std::vector<std::string> all;
+        for (const char* key : kKeys) all.push_back(SPEncryption::encryptString(key));
+        return all;
+    }();
+    return letters;
+}
+
+// One entry per key, made once: each input moves the ones it fills into the file's entries and
+// back, so building the file allocates nothing (under the sanitizers every allocation is dear,
+// and this target is about the reading).
+std::vector<UserDefaultFormat::Entries::node_type>& spareEntries() {
+    static std::vector<UserDefaultFormat::Entries::node_type> nodes = [] {
+        std::vector<UserDefaultFormat::Entries::node_type> all;
+        for (const std::string& key : cipherKeys()) {
+            UserDefaultFormat::Entries one;
+            one.emplace(key, UserDefaultFormat::Stored{});
+            all.push_back(one.extract(one.begin()));
+        }
+        return all;
+    }();
+    return nodes;
 }
 
 // The protected store keeps no values of its own (only its keys' letters), so a restart of the
@@ -70,25 +94,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::MemoryFileSystem& files = fuzz::memoryScratchFolder();
     const std::string& folder = fuzz::scratchFolder();
 
+    const std::string_view text = fuzz::asText(data, size);
+    const size_t pieceCount = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const size_t filled = std::min(pieceCount, kKeyCount);
     UserDefaultFormat::Entries entries;
-    const auto pieces = fuzz::split(fuzz::asText(data, size), '\n');
-    // The game's values are a few characters; longer ones only cost cipher blocks (the cipher
-    // has a target of its own).
-    static const std::vector<std::string> cipherKeys = [] {
-        std::vector<std::string> letters;
-        for (const char* key : kKeys) letters.push_back(SPEncryption::encryptString(key));
-        return letters;
-    }();
-    for (size_t i = 0; i < pieces.size() && i < kKeyCount; ++i) {
-        entries[cipherKeys[i]] = storedOf(pieces[i].substr(0, kLongestValue));
+    std::string_view rest = text;
+    for (size_t i = 0; i < filled; ++i) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        storeInto(rest.substr(0, end), spareEntries()[i].mapped());
+        entries.insert(std::move(spareEntries()[i]));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     restart();
     files.clear();
     files.put(folder + "UserDefault.store", UserDefaultFormat::encode(entries));
+    for (size_t i = 0; i < filled; ++i) spareEntries()[i] = entries.extract(cipherKeys()[i]);
 
     auto store = SPUserDefault::getInstance();
     // The keys the input filled and one it did not: every absent key reads alike.
-    const size_t keysRead = std::min(kKeyCount, pieces.size() + 1);
+    const size_t keysRead = std::min(kKeyCount, pieceCount + 1);
     for (size_t i = 0; i < keysRead; ++i) {
         const char* key = kKeys[i];
         // One type per key, so each read meets the damaged text and not a written-back default.

@@ -269,6 +269,10 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
     impl_->set(key, {Type::String, value});
 }
 
+void UserDefault::setStringForKey(const std::string& key, std::string&& value) {
+    impl_->set(key, {Type::String, std::move(value)});
+}
+
 void UserDefault::deleteValueForKey(const std::string& key) {
     impl_->erase(key);
 }

@@ -44,6 +44,8 @@ class UserDefault {
     void setIntegerForKey(const std::string& key, int value);
     void setFloatForKey(const std::string& key, float value);
     void setStringForKey(const std::string& key, const std::string& value);
+    // Takes the text over instead of copying it.
+    void setStringForKey(const std::string& key, std::string&& value);
     void deleteValueForKey(const std::string& key);
 
     // Changes made while a batch lives reach the disk in the same write: after a crash the file
