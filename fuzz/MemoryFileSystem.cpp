@@ -34,9 +34,41 @@ bool MemoryFileSystem::isFolder(const std::string& path) const {
     return false;
 }
 
+MemoryFileSystem::Open* MemoryFileSystem::find(int fd) {
+    const auto slot = static_cast<size_t>(fd - kFirstDescriptor);
+    if (fd < kFirstDescriptor || slot >= open_.size() || !open_[slot].used) return nullptr;
+    return &open_[slot];
+}
+
+int MemoryFileSystem::open(std::string_view path, bool folder) {
+    auto slot = std::find_if(open_.begin(), open_.end(), [](const Open& o) { return !o.used; });
+    if (slot == open_.end()) slot = open_.insert(open_.end(), Open{});
+    slot->path.assign(path);
+    slot->offset = 0;
+    slot->folder = folder;
+    slot->used = true;
+    return kFirstDescriptor + static_cast<int>(slot - open_.begin());
+}
+
+MemoryFileSystem::Files::iterator MemoryFileSystem::make(const std::string& path) {
+    if (auto it = files_.find(path); it != files_.end()) return it;
+    if (spareFiles_.empty()) return files_.try_emplace(path).first;
+    Files::node_type node = std::move(spareFiles_.back());
+    spareFiles_.pop_back();
+    node.key().assign(path);
+    node.mapped().clear();
+    return files_.insert(std::move(node)).position;
+}
+
+void MemoryFileSystem::drop(Files::iterator file) {
+    constexpr size_t kSpares = 16;
+    Files::node_type node = files_.extract(file);
+    if (spareFiles_.size() < kSpares) spareFiles_.push_back(std::move(node));
+}
+
 void MemoryFileSystem::put(const std::string& path, std::string_view bytes) {
     std::lock_guard lock(mutex_);
-    files_[path].assign(bytes);
+    make(path)->second.assign(bytes);
 }
 
 std::optional<std::string> MemoryFileSystem::get(const std::string& path) const {
@@ -48,13 +80,13 @@ std::optional<std::string> MemoryFileSystem::get(const std::string& path) const 
 
 void MemoryFileSystem::remove(const std::string& path) {
     std::lock_guard lock(mutex_);
-    files_.erase(path);
+    if (auto it = files_.find(path); it != files_.end()) drop(it);
 }
 
 void MemoryFileSystem::clear() {
     std::lock_guard lock(mutex_);
-    files_.clear();
-    open_.clear();
+    while (!files_.empty()) drop(files_.begin());
+    for (Open& o : open_) o.used = false;
 }
 
 int MemoryFileSystem::makeTemporary(std::string& pathTemplate) {
@@ -69,30 +101,30 @@ int MemoryFileSystem::makeTemporary(std::string& pathTemplate) {
         char suffix[8];
         std::snprintf(suffix, sizeof suffix, "%06lu", nextTemporary_++ % 1000000);
         pathTemplate.replace(tail, 6, suffix);
-        if (files_.try_emplace(pathTemplate).second) break;
+        if (!files_.count(pathTemplate)) break;
     }
-    const int fd = nextDescriptor_++;
-    open_[fd] = Open{pathTemplate, 0, false};
-    return fd;
+    make(pathTemplate);
+    return open(pathTemplate, false);
 }
 
 ssize_t MemoryFileSystem::write(int fd, const void* data, size_t size) {
     if (!mine(fd)) return FileSystemCalls::write(fd, data, size);
     std::lock_guard lock(mutex_);
-    auto it = open_.find(fd);
-    if (it == open_.end() || it->second.folder) {
+    Open* handle = find(fd);
+    if (!handle || handle->folder) {
         errno = EBADF;
         return -1;
     }
     // A file removed while open keeps its bytes nowhere, as an unlinked file would.
-    files_[it->second.path].append(static_cast<const char*>(data), size);
+    if (auto file = files_.find(handle->path); file != files_.end())
+        file->second.append(static_cast<const char*>(data), size);
     return static_cast<ssize_t>(size);
 }
 
 int MemoryFileSystem::fsync(int fd) {
     if (!mine(fd)) return FileSystemCalls::fsync(fd);
     std::lock_guard lock(mutex_);
-    if (!open_.count(fd)) {
+    if (!find(fd)) {
         errno = EBADF;
         return -1;
     }
@@ -102,10 +134,12 @@ int MemoryFileSystem::fsync(int fd) {
 int MemoryFileSystem::close(int fd) {
     if (!mine(fd)) return FileSystemCalls::close(fd);
     std::lock_guard lock(mutex_);
-    if (open_.erase(fd) == 0) {
+    Open* handle = find(fd);
+    if (!handle) {
         errno = EBADF;
         return -1;
     }
+    handle->used = false;
     return 0;
 }
 
@@ -128,7 +162,7 @@ int MemoryFileSystem::rename(const std::string& from, const std::string& to) {
     }
     // The file's node moves to its new name: its bytes are not copied.
     auto node = files_.extract(it);
-    files_.erase(to);
+    if (auto old = files_.find(to); old != files_.end()) drop(old);
     node.key() = to;
     files_.insert(std::move(node));
     return 0;
@@ -143,18 +177,18 @@ int MemoryFileSystem::openFolder(const std::string& path) {
     }
     // The root and every folder above a file exist; so does any folder the caller names, as
     // the writable folder does once it was made.
-    const int fd = nextDescriptor_++;
-    open_[fd] = Open{{}, 0, true};
-    return fd;
+    return open({}, true);
 }
 
 int MemoryFileSystem::unlink(const std::string& path) {
     if (!mine(path)) return FileSystemCalls::unlink(path);
     std::lock_guard lock(mutex_);
-    if (files_.erase(path) == 0) {
+    auto file = files_.find(path);
+    if (file == files_.end()) {
         errno = isFolder(path) ? EISDIR : ENOENT;
         return -1;
     }
+    drop(file);
     return 0;
 }
 
@@ -166,28 +200,26 @@ int MemoryFileSystem::openForReading(const std::string& path) {
         errno = ENOENT;
         return -1;
     }
-    const int fd = nextDescriptor_++;
-    open_[fd] = Open{folder ? std::string() : path, 0, folder};
-    return fd;
+    return open(folder ? std::string_view() : std::string_view(path), folder);
 }
 
 ssize_t MemoryFileSystem::read(int fd, void* buffer, size_t size) {
     if (!mine(fd)) return FileSystemCalls::read(fd, buffer, size);
     std::lock_guard lock(mutex_);
-    auto it = open_.find(fd);
-    if (it == open_.end()) {
+    Open* handle = find(fd);
+    if (!handle) {
         errno = EBADF;
         return -1;
     }
-    if (it->second.folder) {
+    if (handle->folder) {
         errno = EISDIR;
         return -1;
     }
-    auto file = files_.find(it->second.path);
-    if (file == files_.end() || it->second.offset >= file->second.size()) return 0;
-    const size_t n = std::min(size, file->second.size() - it->second.offset);
-    std::memcpy(buffer, file->second.data() + it->second.offset, n);
-    it->second.offset += n;
+    auto file = files_.find(handle->path);
+    if (file == files_.end() || handle->offset >= file->second.size()) return 0;
+    const size_t n = std::min(size, file->second.size() - handle->offset);
+    std::memcpy(buffer, file->second.data() + handle->offset, n);
+    handle->offset += n;
     return static_cast<ssize_t>(n);
 }
 
@@ -203,13 +235,13 @@ void describe(struct stat& status, bool folder, size_t size) {
 int MemoryFileSystem::fstat(int fd, struct stat& status) {
     if (!mine(fd)) return FileSystemCalls::fstat(fd, status);
     std::lock_guard lock(mutex_);
-    auto it = open_.find(fd);
-    if (it == open_.end()) {
+    Open* handle = find(fd);
+    if (!handle) {
         errno = EBADF;
         return -1;
     }
-    auto file = files_.find(it->second.path);
-    describe(status, it->second.folder, file == files_.end() ? 0 : file->second.size());
+    auto file = files_.find(handle->path);
+    describe(status, handle->folder, file == files_.end() ? 0 : file->second.size());
     return 0;
 }
 
@@ -251,7 +283,8 @@ int MemoryFileSystem::link(const std::string& from, const std::string& to) {
     }
     // A copy, not a shared file: the only link the game makes is followed by the unlink of
     // the old name.
-    files_[to] = it->second;
+    const std::string& bytes = it->second;
+    make(to)->second = bytes;
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/storage/FileSystemCalls.h"
 
@@ -54,17 +55,26 @@ class MemoryFileSystem : public engine::FileSystemCalls {
         std::string path;  // empty for a folder
         size_t offset = 0;
         bool folder = false;
+        bool used = false;
     };
+    using Files = std::map<std::string, std::string>;
 
     bool mine(const std::string& path) const;
     static bool mine(int fd) { return fd >= kFirstDescriptor; }
-    bool isFolder(const std::string& path) const;  // lock held
+    // The rest hold the lock.
+    bool isFolder(const std::string& path) const;
+    Open* find(int fd);
+    int open(std::string_view path, bool folder);
+    // A file's node, from the spares when there are any: the targets make and drop the same few
+    // files on every input, and under the sanitizers each allocation is dear.
+    Files::iterator make(const std::string& path);
+    void drop(Files::iterator file);
 
     const std::string root_;
     mutable std::mutex mutex_;
-    std::map<std::string, std::string> files_;
-    std::map<int, Open> open_;
-    int nextDescriptor_ = kFirstDescriptor;
+    Files files_;
+    std::vector<Files::node_type> spareFiles_;
+    std::vector<Open> open_;  // descriptor kFirstDescriptor + i is open_[i]; slots are reused
     unsigned long nextTemporary_ = 0;
 };
 

@@ -51,14 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto owned = shop->get_items_purchased(category, -1);
     for (auto item : shop->get_items_locked(category, -1)) FUZZ_CHECK(!contains(owned, item));
     for (auto item : owned) FUZZ_CHECK(shop->is_item_purchased(item));
-    // One purchase, picked by the input's length: every save is a whole file, so buying more
-    // would cost more than the reading this target is for.
+    // One purchase, picked by the input's length, as the shop records one: every save is a whole
+    // file, so buying more would cost more than the reading this target is for. (The start marks
+    // the first camera character not new on every input, as a first launch does.)
     const auto items = shop->get_items(GOTC_ALL, -1);
     if (!items.empty()) {
         const GAME_OBJECT_TYPE item = items[size % items.size()];
         (void)shop->get_item(item);
         shop->set_item_purchase(item);
-        shop->set_item_not_new(item);
         FUZZ_CHECK(shop->is_item_purchased(item));
         FUZZ_CHECK(!contains(shop->get_items_locked(GOTC_ALL, -1), item));
         // What was bought is still owned after a restart.

@@ -131,6 +131,7 @@ std::vector<GAME_OBJECT_TYPE> Shop::getItems(GAME_OBJECT_TYPES_CATEGORY category
             return toVector(kBonusList);
         case GOTC_ALL: {
             std::vector<GAME_OBJECT_TYPE> all;
+            all.reserve(kCameraList.size() + kOfficeList.size() + kPropList.size() + kBonusList.size());
             append(all, kCameraList);
             append(all, kOfficeList);
             append(all, kPropList);
