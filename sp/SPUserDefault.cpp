@@ -80,7 +80,8 @@ void SPUserDefault::writeText(const std::string& cipherKey, const std::string& t
 
 std::string SPUserDefault::readText(const std::string& cipherKey, const std::string& defaultText,
                                     const ReadCallback& callback) {
-    // An absent key yields the enciphered default, so a default with a text reads as usable.
+    // An absent key reads as its default would once stored, so a default with a text reads as
+    // usable.
     std::string text;
     engine::UserDefault::getInstance()->readStringForKey(cipherKey, [&](const std::string* stored) {
         text = stored ? SPEncryption::decryptString(*stored) : SPEncryption::readableText(defaultText);
