@@ -21,25 +21,6 @@ bool parseFrame(std::string_view token, long& out) {
     return ec == std::errc() && ptr == end && out >= 0;
 }
 
-// Split as a stream's >> splits in the C locale, into views of the line; `out` is reused from
-// line to line. A recording has thousands of lines, and a copy of each word costs more than
-// the rest of the parse.
-void words(std::string_view line, std::vector<std::string_view>& out) {
-    // ' ' and '\t' to '\r', what a stream's >> skips in the C locale.
-    auto blank = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte == ' ' || (byte >= '\t' && byte <= '\r');
-    };
-    out.clear();
-    for (size_t i = 0; i < line.size();) {
-        while (i < line.size() && blank(line[i])) ++i;
-        size_t j = i;
-        while (j < line.size() && !blank(line[j])) ++j;
-        if (j > i) out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-}
-
 std::optional<ScriptCommand::Kind> pointCommand(std::string_view name) {
     using K = ScriptCommand::Kind;
     if (name == "tap") return K::Tap;
@@ -61,7 +42,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         start = end + 1;
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        words(raw, tokens);
+        RunnerFile::words(raw, tokens);
         if (tokens.empty() || tokens[0][0] == '#') continue;
 
         // The line is outside input: quoted with its control bytes escaped.

@@ -63,3 +63,19 @@ std::string RunnerFile::printable(const std::string& text) {
     }
     return out;
 }
+
+void RunnerFile::words(std::string_view line, std::vector<std::string_view>& out) {
+    // ' ' and '\t' to '\r', what a stream's >> skips in the C locale.
+    auto blank = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == ' ' || (byte >= '\t' && byte <= '\r');
+    };
+    out.clear();
+    for (size_t i = 0; i < line.size();) {
+        while (i < line.size() && blank(line[i])) ++i;
+        size_t j = i;
+        while (j < line.size() && !blank(line[j])) ++j;
+        if (j > i) out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class RunnerFile {
   public:
@@ -15,4 +17,8 @@ class RunnerFile {
     // `text` with every byte outside printable ASCII written as \xNN (a backslash as \\), so a
     // message that quotes outside input cannot reach a terminal's control codes.
     static std::string printable(const std::string& text);
+    // The words of `line` as a stream's >> splits them in the C locale, as views of the line;
+    // `out` is reused from line to line (the files have thousands of lines, and a copy of each
+    // word cost more than the rest of the parse).
+    static void words(std::string_view line, std::vector<std::string_view>& out);
 };

@@ -19,12 +19,6 @@ std::string withSlash(std::string path) {
     return path;
 }
 
-// What a stream's >> skips in the C locale: ' ' and '\t' to '\r'.
-bool isBlank(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte == ' ' || (byte >= '\t' && byte <= '\r');
-}
-
 }  // namespace
 
 std::optional<RecordedSession> RecordedSession::read(const std::string& folder, std::string& error) {
@@ -46,6 +40,7 @@ std::optional<RecordedSession> RecordedSession::parse(const std::string& text, c
     RecordedSession session;
     std::set<std::string> seen;
     int lineNo = 0;
+    std::vector<std::string_view> tokens;
     // Lines as getline cuts them and words as a stream's >> does, without a stream for each.
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
@@ -58,16 +53,9 @@ std::optional<RecordedSession> RecordedSession::parse(const std::string& text, c
                     RunnerFile::printable(why);
             return std::nullopt;
         };
-        std::vector<std::string> tokens;
-        for (size_t i = 0; i < line.size();) {
-            while (i < line.size() && isBlank(line[i])) ++i;
-            size_t j = i;
-            while (j < line.size() && !isBlank(line[j])) ++j;
-            if (j > i) tokens.emplace_back(line, i, j - i);
-            i = j;
-        }
+        RunnerFile::words(line, tokens);
         if (tokens.empty()) continue;
-        const std::string& key = tokens[0];
+        const std::string key(tokens[0]);
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
             return fail("unknown key: " + line);
         if (!seen.insert(key).second) return fail("repeated key: " + line);
@@ -75,7 +63,7 @@ std::optional<RecordedSession> RecordedSession::parse(const std::string& text, c
         // The value goes through its flag's own check, so a session holds only what a command
         // line could have asked for.
         std::string flagError;
-        const auto options = RunnerOptions::parse({"--" + key, tokens[1]}, flagError);
+        const auto options = RunnerOptions::parse({"--" + key, std::string(tokens[1])}, flagError);
         if (!options) return fail(flagError);
         if (key == "seed") {
             session.seed = *options->seed;
