@@ -131,10 +131,11 @@ for t in "${targets[@]}"; do
     [ -f "$kept" ] || cp "$f" "$kept"
   done
   total_faults=$((total_faults + faults))
-  execs=$(cat "$dir"/execs.* 2>/dev/null | awk '{ s += $1 } END { print s + 0 }')
-  cpu=$(cat "$dir"/cpu.* 2>/dev/null | awk '{ s += $1 + $2 } END { printf "%.0f", s }')
+  # A worker that never started leaves no counts: it counts as none.
+  execs=$({ cat "$dir"/execs.* 2>/dev/null || true; } | awk '{ s += $1 } END { print s + 0 }')
+  cpu=$({ cat "$dir"/cpu.* 2>/dev/null || true; } | awk '{ s += $1 + $2 } END { printf "%.0f", s }')
   whole=$(awk -v e="$execs" -v c="$cpu" -v s="$seconds" 'BEGIN { if (c > 0) printf "%.0f", e * s / c; else print "-" }')
-  printf '%-18s %14s %7s %7s %7s %16s\n' "$t" "$execs" "$faults" "$(cat "$dir/workers")" "$cpu" "$whole"
+  printf '%-18s %14s %7s %7s %7s %16s\n' "$t" "$execs" "$faults" "$(cat "$dir/workers" 2>/dev/null || echo 0)" "$cpu" "$whole"
 done
 [ "$total_faults" -eq 0 ] || echo "fuzz: faults kept under fuzz/regressions/; fix them, then replay with ctest -R fuzz_replay"
 exit "$((total_faults > 0))"
