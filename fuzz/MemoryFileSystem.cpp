@@ -295,7 +295,7 @@ int MemoryFileSystem::listFolder(const std::string& folder, std::vector<std::str
     // Views, not copies: every store's load and save lists its folder.
     const std::string_view named(folder);
     const size_t length = named.back() == '/' ? named.size() - 1 : named.size();
-    for (auto it = files_.upper_bound(folder.substr(0, length)); it != files_.end(); ++it) {
+    for (auto it = files_.upper_bound(named.substr(0, length)); it != files_.end(); ++it) {
         const std::string_view key(it->first);
         if (key.substr(0, length) != named.substr(0, length)) break;
         if (key.size() <= length + 1 || key[length] != '/') continue;

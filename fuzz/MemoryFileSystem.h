@@ -5,6 +5,7 @@
 // through their real code: the atomic write, the load, the keeping aside of a damaged file;
 // only the disk is gone. Installed while it lives. Safe to call from the stores' writer threads.
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -57,7 +58,7 @@ class MemoryFileSystem : public engine::FileSystemCalls {
         bool folder = false;
         bool used = false;
     };
-    using Files = std::map<std::string, std::string>;
+    using Files = std::map<std::string, std::string, std::less<>>;
 
     bool mine(const std::string& path) const;
     static bool mine(int fd) { return fd >= kFirstDescriptor; }

@@ -232,10 +232,11 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 }
 
 std::optional<std::string> UserDefault::findStringForKey(const std::string& key) const {
-    auto stored = impl_->find(key);
-    if (!stored) return std::nullopt;
-    if (stored->type == Type::Boolean) return stored->bytes == "1" ? "true" : "false";
-    return std::move(stored->bytes);
+    std::optional<std::string> text;
+    readStringForKey(key, [&text](const std::string* stored) {
+        if (stored) text = *stored;
+    });
+    return text;
 }
 
 void UserDefault::readStringForKey(const std::string& key,
